@@ -1,0 +1,81 @@
+// The application object: start-up sequence, frame tick, the game library's
+// globals and the resource lookup in the archive and the resource folders.
+#pragma once
+
+#include <cstdint>
+
+#include "ZObject.h"
+#include "ZString.h"
+#include "ZStringArray.h"
+#include "ZRandom.h"
+#include "ZInputStream.h"
+#include "ZImage.h"
+#include "ZMIDlet.h"
+
+namespace quorvia {
+class Game;
+}
+
+namespace gamelib {
+
+class GameLib;
+using GameLibPtr = zdr::lang::ZPtr<GameLib>;
+
+class GameLib : public zdr::microedition::midlet::ZMIDlet {
+public:
+    // Frame-pacing record; times in milliseconds.
+    struct FrameTiming {
+        int updatesLastSecond = 0;
+        int paintsCounter = 0;
+        std::int64_t nextTick = 0;
+        int updatesCounter = 0;
+        bool resolutionSupported = false;
+        std::int64_t secondStart = 0;
+        int paintsLastSecond = 0;
+        std::int64_t lastTickDuration = 0;
+    };
+
+    GameLib();
+    ~GameLib() override;
+
+    // Called by the host, in slot order.
+    void destroyApp(bool unconditional) override;
+    void pauseApp() override;
+    void startApp() override;
+    void tick() override;
+    void timer() override;
+    zdr::lang::ZStringPtr getAppProperty(zdr::lang::ZStringPtr key) override;
+
+    // Set when the archive holds "/greedy_vendors".
+    bool hideVendorLinks = false;
+
+    // Globals of the game library.
+    static GameLibPtr instance;
+    static zdr::lang::ZPtr<quorvia::Game> game;
+    static zdr::util::ZRandomPtr random;
+    static zdr::lang::ZStringArrayPtr resourceDirs;
+    static FrameTiming frameTiming;
+    static const int framePeriod = 42;
+
+    static zdr::lang::ZStringPtr getVersion();
+    static zdr::lang::ZStringPtr getResolutionFileName(int width, int height);
+    static bool isResolutionSupported(int width, int height);
+    static void showUnsupportedResolution();
+    static bool startGame();
+    static void initStatics();
+    static void releaseStatics();
+    static void resetFrameTimer();
+    static void paintFrame();
+    static void exit();
+
+    // Resource lookup: the archive under the name and under each resource
+    // folder, then files beside the program.
+    static zdr::io::ZInputStreamPtr openResource(zdr::lang::ZStringPtr name);
+    static int getResourceSize(zdr::lang::ZStringPtr name);
+    static zdr::microedition::lcdui::ZImagePtr openImage(zdr::lang::ZStringPtr name);
+};
+
+// The factory the host calls once.
+zdr::microedition::midlet::ZMIDlet* createMIDlet();
+
+}  // namespace gamelib
