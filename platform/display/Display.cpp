@@ -1,0 +1,155 @@
+#include "PlatformDisplay.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace display {
+
+namespace {
+
+int screenWidth = 0;
+int screenHeight = 0;
+
+void readScreenFromEnvironment() {
+    screenWidth = 240;
+    screenHeight = 320;
+    const char* text = std::getenv("QUORVIA_SCREEN");
+    int w = 0, h = 0;
+    if (text != nullptr && std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 &&
+        w <= kMaxSide && h <= kMaxSide) {
+        screenWidth = w;
+        screenHeight = h;
+    }
+}
+
+void ensureScreen() {
+    if (screenWidth == 0) {
+        readScreenFromEnvironment();
+    }
+}
+
+}  // namespace
+
+void setDeviceScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        readScreenFromEnvironment();
+        return;
+    }
+    screenWidth = width;
+    screenHeight = height;
+}
+
+int deviceScreenWidth() {
+    ensureScreen();
+    return screenWidth;
+}
+
+int deviceScreenHeight() {
+    ensureScreen();
+    return screenHeight;
+}
+
+int deviceDpi() {
+    ensureScreen();
+    return (screenWidth >= 480 || screenHeight >= 480) ? 192 : 96;
+}
+
+Rect letterbox(int windowW, int windowH, int bufferW, int bufferH) {
+    if (bufferW <= 0 || bufferH <= 0) {
+        return Rect{};
+    }
+    int scale = std::max(1, std::min(windowW / bufferW, windowH / bufferH));
+    int w = bufferW * scale;
+    int h = bufferH * scale;
+    int left = (windowW - w) / 2;
+    int top = (windowH - h) / 2;
+    return Rect{left, top, left + w, top + h};
+}
+
+Display* Display::create(SDL_Window* window, const DisplayParams& params) {
+    int width = params.width > 0 ? params.width : deviceScreenWidth();
+    int height = params.height > 0 ? params.height : deviceScreenHeight();
+    Surface* back = Surface::create(width, height);
+    if (back == nullptr || width == 0 || height == 0) {
+        delete back;
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        delete back;
+        return nullptr;
+    }
+    Display* display = new Display();
+    display->backBuffer_ = back;
+    display->orientation_ = params.orientation;
+    display->window_ = window;
+    if (window == nullptr) {
+        display->window_ = SDL_CreateWindow("Display", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            width, height, SDL_WINDOW_RESIZABLE);
+        display->ownWindow_ = true;
+    }
+    if (display->window_ != nullptr) {
+        display->renderer_ = SDL_GetRenderer(display->window_);
+        if (display->renderer_ == nullptr) {
+            display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
+            if (display->renderer_ == nullptr) {
+                display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+            display->ownRenderer_ = display->renderer_ != nullptr;
+        }
+    }
+    if (display->renderer_ != nullptr) {
+        display->texture_ = SDL_CreateTexture(display->renderer_, SDL_PIXELFORMAT_RGB565,
+                                              SDL_TEXTUREACCESS_STREAMING, width, height);
+    }
+    if (display->texture_ == nullptr) {
+        delete display;
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(display->texture_, SDL_ScaleModeNearest);
+    return display;
+}
+
+Display::~Display() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (ownRenderer_) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (ownWindow_ && window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    delete backBuffer_;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Display::blit(int x, int y, const Surface* surface) {
+    Rasterizer rasterizer(backBuffer_);
+    rasterizer.blit(x, y, surface);
+}
+
+bool Display::update() {
+    if (SDL_UpdateTexture(texture_, nullptr, backBuffer_->lock(), backBuffer_->pitch()) != 0) {
+        return false;
+    }
+    int windowW = 0, windowH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &windowW, &windowH) != 0) {
+        return false;
+    }
+    shown_ = letterbox(windowW, windowH, width(), height());
+    SDL_Rect target{shown_.left, shown_.top, shown_.right - shown_.left, shown_.bottom - shown_.top};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) {
+        return false;
+    }
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+}  // namespace display
+}  // namespace platform

@@ -1,0 +1,173 @@
+// The display kit: RGB565 surfaces with a pitch and a colour key, a
+// rasterizer that draws into them, and a display whose back buffer is shown
+// through SDL2 (a streaming RGB565 texture, letterboxed and scaled by whole
+// steps). Also answers the handheld's screen size and resolution.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+namespace display {
+
+// Largest side and pixel count a surface may have.
+constexpr int kMaxSide = 8192;
+constexpr long kMaxPixels = 16L * 1024 * 1024;
+
+constexpr std::int32_t kNoColorKey = -1;
+
+// 0xRRGGBB to RGB565: the top 5, 6 and 5 bits of red, green and blue.
+inline std::uint16_t toRgb565(std::uint32_t rgb) {
+    return static_cast<std::uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x7E0) | ((rgb >> 3) & 0x1F));
+}
+
+// Rectangle with right and bottom exclusive.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool isEmpty() const { return right <= left || bottom <= top; }
+};
+
+// Intersection of two rectangles (empty ones give an empty result).
+Rect intersect(const Rect& a, const Rect& b);
+
+class Surface {
+public:
+    // Null when a side is negative or the size is over the limits.
+    static Surface* create(int width, int height);
+    ~Surface();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Bytes from one row to the next.
+    int pitch() const { return pitch_; }
+
+    // Address of pixel (0, 0); writes go straight into the surface.
+    std::uint16_t* lock() { return pixels_; }
+    const std::uint16_t* lock() const { return pixels_; }
+    void unlock() const {}
+
+    std::uint16_t* row(int y) { return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + static_cast<long>(y) * pitch_); }
+    const std::uint16_t* row(int y) const { return const_cast<Surface*>(this)->row(y); }
+    std::uint16_t pixel(int x, int y) const { return row(y)[x]; }
+
+    // -1 none; else pixels of this value are skipped when the surface is blitted.
+    std::int32_t colorKey = kNoColorKey;
+
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+private:
+    Surface(int width, int height, int pitch, std::uint16_t* pixels);
+    int width_;
+    int height_;
+    int pitch_;
+    std::uint16_t* pixels_;
+};
+
+// Draws into one surface (not owned) within its clip rectangle.
+class Rasterizer {
+public:
+    explicit Rasterizer(Surface* target);
+
+    Surface* target() const { return target_; }
+
+    // The clip, read directly by the program; always inside the surface.
+    Rect clip;
+
+    // clip = rect intersected with the surface.
+    void setClipper(const Rect& rect);
+    // The whole surface filled; the clip is not consulted.
+    void clear(std::uint16_t color);
+    // left <= x < right, top <= y < bottom, within the clip.
+    void fillRect(int left, int top, int right, int bottom, std::uint16_t color);
+    // Outline on columns left to right and rows top to bottom, both ends
+    // included, within the clip; nothing when right < left or bottom < top.
+    void drawRect(int left, int top, int right, int bottom, std::uint16_t color);
+    // Line within the clip from the point with the smaller coordinate on the
+    // longer axis up to, not including, the other point.
+    void drawLine(int x1, int y1, int x2, int y2, std::uint16_t color);
+    // Set when inside the surface; the clip is not consulted.
+    void setPixel(int x, int y, std::uint16_t color);
+
+    // Later blits blend the source over the target by alpha (0-255);
+    // 252 and more draw opaque.
+    void setBlending(int alpha);
+    int blending() const { return alpha_; }
+
+    // The source rectangle (null: the whole source) copied to (x, y) within
+    // the clip, skipping pixels of the source's colour key.
+    void blit(int x, int y, const Surface* source, const Rect* sourceRect = nullptr);
+
+private:
+    void drawSpan(int x0, int x1, int y, std::uint16_t color);
+    Surface* target_;
+    int alpha_ = 255;
+};
+
+// Blends one RGB565 pixel over another: out = (s * a + d * (255 - a)) / 255
+// per channel, rounded to nearest.
+std::uint16_t blend565(std::uint16_t source, std::uint16_t target, int alpha);
+
+// The handheld's screen: 240 x 320 unless set (or QUORVIA_SCREEN="WxH"
+// in the environment at the first query); never the desktop's size.
+void setDeviceScreenSize(int width, int height);
+int deviceScreenWidth();
+int deviceScreenHeight();
+// 96, or 192 when a side of the device screen is 480 or more.
+int deviceDpi();
+
+struct DisplayParams {
+    int width = 0;          // 0: the device screen's
+    int height = 0;
+    int orientation = 0;    // 0-3; kept, the stand-in's screen is never rotated
+    int swapEffect = 1;
+};
+
+// Where a buffer of bufferW x bufferH is shown in a window of windowW x
+// windowH: the largest whole scale (at least 1), centred.
+Rect letterbox(int windowW, int windowH, int bufferW, int bufferH);
+
+class Display {
+public:
+    // window null: the display makes a window of its own. Null on failure.
+    static Display* create(SDL_Window* window, const DisplayParams& params);
+    // Shuts down: texture, renderer and an own window are released.
+    ~Display();
+
+    int width() const { return backBuffer_->width(); }
+    int height() const { return backBuffer_->height(); }
+    int orientation() const { return orientation_; }
+    SDL_Window* window() const { return window_; }
+
+    // The surface that is shown.
+    Surface* backBuffer() const { return backBuffer_; }
+    // The surface copied into the back buffer at (x, y), colour key honoured.
+    void blit(int x, int y, const Surface* surface);
+    // The back buffer shown in the window; false when SDL failed.
+    bool update();
+    // Where the back buffer was last put in the window.
+    Rect shownRect() const { return shown_; }
+
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+private:
+    Display() = default;
+    SDL_Window* window_ = nullptr;
+    bool ownWindow_ = false;
+    SDL_Renderer* renderer_ = nullptr;
+    bool ownRenderer_ = false;
+    SDL_Texture* texture_ = nullptr;
+    Surface* backBuffer_ = nullptr;
+    int orientation_ = 0;
+    Rect shown_;
+};
+
+}  // namespace display
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "PlatformDisplay.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform::display;
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { setDeviceScreenSize(240, 320); }
+    void TearDown() override { setDeviceScreenSize(0, 0); }
+};
+
+}  // namespace
+
+TEST_F(DisplayTest, DeviceScreenAndDpi) {
+    EXPECT_EQ(240, deviceScreenWidth());
+    EXPECT_EQ(320, deviceScreenHeight());
+    EXPECT_EQ(96, deviceDpi());
+    setDeviceScreenSize(480, 640);
+    EXPECT_EQ(480, deviceScreenWidth());
+    EXPECT_EQ(192, deviceDpi());
+    setDeviceScreenSize(640, 200);
+    EXPECT_EQ(192, deviceDpi());
+    setDeviceScreenSize(479, 479);
+    EXPECT_EQ(96, deviceDpi());
+}
+
+TEST_F(DisplayTest, LetterboxUsesWholeSteps) {
+    struct Case {
+        int ww, wh, bw, bh;
+        Rect expected;
+    } cases[] = {
+        {240, 320, 240, 320, {0, 0, 240, 320}},
+        {800, 700, 240, 320, {160, 30, 640, 670}},   // scale 2
+        {1000, 1000, 240, 320, {140, 20, 860, 980}},  // scale 3
+        {100, 100, 240, 320, {-70, -110, 170, 210}}, // smaller window: scale 1, centred
+    };
+    for (const Case& c : cases) {
+        Rect r = letterbox(c.ww, c.wh, c.bw, c.bh);
+        EXPECT_EQ(c.expected.left, r.left);
+        EXPECT_EQ(c.expected.top, r.top);
+        EXPECT_EQ(c.expected.right, r.right);
+        EXPECT_EQ(c.expected.bottom, r.bottom);
+    }
+}
+
+TEST_F(DisplayTest, HeadlessDisplayHasReadableBackBuffer) {
+    std::unique_ptr<Display> display(Display::create(nullptr, DisplayParams{}));
+    ASSERT_TRUE(display) << SDL_GetError();
+    EXPECT_EQ(240, display->width());
+    EXPECT_EQ(320, display->height());
+
+    std::unique_ptr<Surface> canvas(Surface::create(240, 320));
+    Rasterizer(canvas.get()).clear(0x07E0);
+    canvas->row(5)[7] = 0xF81F;
+    display->blit(0, 0, canvas.get());
+    EXPECT_EQ(0x07E0, display->backBuffer()->pixel(0, 0));
+    EXPECT_EQ(0xF81F, display->backBuffer()->pixel(7, 5));
+    EXPECT_TRUE(display->update());
+    Rect shown = display->shownRect();
+    EXPECT_EQ(240, shown.right - shown.left);
+}
+
+TEST_F(DisplayTest, SizeFromParamsOrDeviceScreen) {
+    setDeviceScreenSize(480, 640);
+    std::unique_ptr<Display> big(Display::create(nullptr, DisplayParams{}));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(480, big->width());
+    EXPECT_EQ(640, big->height());
+    DisplayParams params;
+    params.width = 320;
+    params.height = 240;
+    std::unique_ptr<Display> wide(Display::create(nullptr, params));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(320, wide->width());
+    DisplayParams absurd;
+    absurd.width = 100000;
+    absurd.height = 10;
+    EXPECT_EQ(nullptr, Display::create(nullptr, absurd));
+}
+
+TEST_F(DisplayTest, PresentsIntoAGivenWindowScaled) {
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 500, 700, 0);
+    ASSERT_NE(nullptr, window);
+    {
+        std::unique_ptr<Display> display(Display::create(window, DisplayParams{}));
+        ASSERT_TRUE(display);
+        EXPECT_EQ(window, display->window());
+        EXPECT_TRUE(display->update());
+        Rect shown = display->shownRect();
+        EXPECT_EQ(480, shown.right - shown.left);
+        EXPECT_EQ(640, shown.bottom - shown.top);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
