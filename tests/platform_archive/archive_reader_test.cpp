@@ -1,0 +1,161 @@
+#include "PlatformArchive.h"
+#include "SevenZipTool.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using platform::archive::Member;
+using platform::archive::SevenZipArchive;
+
+namespace {
+
+// The files of every test archive: folders, an empty member, a binary one.
+std::map<std::string, std::string> contents() {
+    std::string binary;
+    for (int i = 0; i < 3000; ++i) {
+        binary += static_cast<char>((i * 7) & 0xFF);
+    }
+    return {
+        {"img/a.png", sevenzip::filler(1, 5000)},
+        {"img/sub/b.bin", binary},
+        {"text/hello.txt", "hello\n"},
+        {"empty.txt", ""},
+        {"top.dat", sevenzip::filler(2, 70000)},
+    };
+}
+
+class ArchiveReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(sevenzip::program().empty()) << "the 7-Zip program is not installed";
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::string(QUORVIA_BINARY_DIR) + "/tests/platform_archive/" + info->name() + "_" +
+               std::to_string(::getpid());
+        sevenzip::removeTree(dir_);
+        for (const auto& file : contents()) {
+            sevenzip::writeFile(dir_ + "/src", file.first, file.second);
+        }
+    }
+    void TearDown() override { sevenzip::removeTree(dir_); }
+
+    std::string make(const std::vector<std::string>& switches) {
+        std::string archive = dir_ + "/test.7z";
+        EXPECT_TRUE(sevenzip::makeArchive(archive, dir_ + "/src",
+                                          {"img", "text", "empty.txt", "top.dat"}, switches));
+        return archive;
+    }
+
+    std::string dir_;
+};
+
+int positionOf(const SevenZipArchive& archive, const std::string& name) {
+    const std::vector<Member>& members = archive.members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string extractText(SevenZipArchive& archive, int position) {
+    std::vector<std::uint8_t> out;
+    EXPECT_TRUE(archive.extract(position, &out)) << position;
+    return std::string(out.begin(), out.end());
+}
+
+TEST_F(ArchiveReaderTest, ListsAndUnpacksEveryKindOfArchive) {
+    const std::vector<std::vector<std::string>> kinds = {
+        {"-ms=on", "-m0=LZMA"},  {"-ms=off", "-m0=LZMA"},  {"-ms=on", "-m0=LZMA2"},
+        {"-ms=off", "-m0=LZMA2"}, {"-ms=on", "-m0=Copy"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind[0] + " " + kind[1]);
+        SevenZipArchive archive;
+        ASSERT_TRUE(archive.open(make(kind)));
+        std::map<std::string, std::string> expected = contents();
+        int files = 0;
+        for (const Member& m : archive.members()) {
+            if (m.directory) {
+                EXPECT_TRUE(m.name == "img" || m.name == "img/sub" || m.name == "text") << m.name;
+                continue;
+            }
+            ++files;
+            ASSERT_EQ(1u, expected.count(m.name)) << m.name;
+            EXPECT_EQ(static_cast<std::int64_t>(expected[m.name].size()), m.size) << m.name;
+        }
+        EXPECT_EQ(5, files);
+        // in archive order, backwards and again: each member reads its own bytes
+        std::vector<int> order;
+        for (const auto& file : expected) {
+            order.push_back(positionOf(archive, file.first));
+        }
+        std::vector<int> backwards(order.rbegin(), order.rend());
+        for (const std::vector<int>& pass : {order, backwards, order}) {
+            for (int position : pass) {
+                ASSERT_GE(position, 0);
+                EXPECT_EQ(expected[archive.members()[position].name], extractText(archive, position));
+            }
+        }
+        std::vector<std::uint8_t> out;
+        EXPECT_FALSE(archive.extract(positionOf(archive, "img"), &out));
+        EXPECT_FALSE(archive.extract(-1, &out));
+        EXPECT_FALSE(archive.extract(static_cast<int>(archive.members().size()), &out));
+    }
+}
+
+TEST_F(ArchiveReaderTest, ArchiveOfOnlyAFolderHasNoFiles) {
+    sevenzip::makeDirs(dir_ + "/src/nothing");
+    std::string archive = dir_ + "/folder.7z";
+    ASSERT_TRUE(sevenzip::makeArchive(archive, dir_ + "/src", {"nothing"}, {}));
+    SevenZipArchive reader;
+    ASSERT_TRUE(reader.open(archive));
+    for (const Member& m : reader.members()) {
+        EXPECT_TRUE(m.directory);
+    }
+}
+
+TEST_F(ArchiveReaderTest, MissingGarbageAndTruncatedFilesAreRefusedOrFailCleanly) {
+    SevenZipArchive reader;
+    EXPECT_FALSE(reader.open(dir_ + "/absent.7z"));
+    EXPECT_FALSE(reader.isOpen());
+
+    std::string good = sevenzip::readFile(make({"-ms=on", "-m0=LZMA2"}));
+    ASSERT_GT(good.size(), 100u);
+    std::string garbage = sevenzip::filler(9, 5000);
+    std::string fakeHeader = good.substr(0, 32) + garbage;
+    std::vector<std::string> broken = {garbage, fakeHeader, "", good.substr(0, 5)};
+    for (size_t cut : {good.size() / 4, good.size() / 2, good.size() - 40, good.size() - 1}) {
+        broken.push_back(good.substr(0, cut));
+    }
+    for (size_t i = 0; i < broken.size(); ++i) {
+        sevenzip::writeFile(dir_, "broken.7z", broken[i]);
+        EXPECT_FALSE(reader.open(dir_ + "/broken.7z")) << "case " << i;
+        EXPECT_FALSE(reader.isOpen());
+    }
+}
+
+TEST_F(ArchiveReaderTest, DamagedPackedDataNeverCrashes) {
+    std::string good = sevenzip::readFile(make({"-ms=on", "-m0=LZMA"}));
+    for (size_t at : {size_t(40), good.size() / 3, good.size() / 2}) {
+        std::string bad = good;
+        for (size_t k = at; k < at + 64 && k < bad.size(); ++k) {
+            bad[k] = static_cast<char>(bad[k] ^ 0x5A);
+        }
+        sevenzip::writeFile(dir_, "bad.7z", bad);
+        SevenZipArchive reader;
+        if (!reader.open(dir_ + "/bad.7z")) {
+            continue;
+        }
+        std::vector<std::uint8_t> out;
+        for (size_t p = 0; p < reader.members().size(); ++p) {
+            reader.extract(static_cast<int>(p), &out);  // may fail; must not crash
+        }
+    }
+}
+
+}  // namespace
