@@ -92,13 +92,14 @@ bool InboxWatcher::open(const std::string& inboxFolder, ArrivalCallback onArriva
         s->watchId = ::inotify_add_watch(s->inotifyFd, inboxFolder.c_str(),
                                          IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
     s->onArrival = std::move(onArrival);
+    state_ = s;   // set before the thread starts: callbacks may ask for inboxId()
     if (s->watchId < 0 || !s->thread.start([s] { s->run(); })) {
+        state_ = nullptr;
         if (s->inotifyFd >= 0)
             ::close(s->inotifyFd);
         delete s;
         return false;
     }
-    state_ = s;
     return true;
 }
 
