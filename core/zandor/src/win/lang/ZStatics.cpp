@@ -2,26 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace zdr {
 namespace lang {
 
 namespace {
 
-struct Registration {
-    ZPtrBase* global;
-    int rank;
-    long order;
-};
-
-std::vector<Registration>& registrations()
+ZStatics::Registry& processRegistry()
 {
-    static std::vector<Registration> list;
-    return list;
+    static ZStatics::Registry registry;
+    return registry;
 }
-
-long nextOrder = 0;
 
 void releaseAtExit()
 {
@@ -30,42 +21,58 @@ void releaseAtExit()
 
 } // namespace
 
-void ZStatics::add(ZPtrBase& global, int rank)
+bool ZStatics::Registry::add(ZPtrBase& global, int rank)
 {
-    std::vector<Registration>& list = registrations();
     for (const Registration& r : list)
         if (r.global == &global)
-            return;
+            return false;
     list.push_back(Registration{&global, rank, nextOrder++});
-    // Hooked at every registration: the latest hook runs first at exit,
-    // before the destructor of any global registered so far.
-    std::atexit(releaseAtExit);
+    return true;
 }
 
-void ZStatics::remove(ZPtrBase& global)
+void ZStatics::Registry::remove(ZPtrBase& global)
 {
-    std::vector<Registration>& list = registrations();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&global](const Registration& r) { return r.global == &global; }),
                list.end());
 }
 
-void ZStatics::releaseAll()
+void ZStatics::Registry::releaseAll()
 {
-    std::vector<Registration> list;
-    list.swap(registrations());
-    std::sort(list.begin(), list.end(), [](const Registration& a, const Registration& b) {
+    // Taken out first: a destructor that registers or releases a global
+    // during the walk works on an empty list.
+    std::vector<Registration> pending;
+    pending.swap(list);
+    std::sort(pending.begin(), pending.end(), [](const Registration& a, const Registration& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;
         return a.order > b.order;
     });
-    for (Registration& r : list)
+    for (Registration& r : pending)
         r.global->release();
+}
+
+void ZStatics::add(ZPtrBase& global, int rank)
+{
+    // Hooked at every registration: the latest hook runs first at exit,
+    // before the destructor of any global registered so far.
+    if (processRegistry().add(global, rank))
+        std::atexit(releaseAtExit);
+}
+
+void ZStatics::remove(ZPtrBase& global)
+{
+    processRegistry().remove(global);
+}
+
+void ZStatics::releaseAll()
+{
+    processRegistry().releaseAll();
 }
 
 int ZStatics::count()
 {
-    return static_cast<int>(registrations().size());
+    return processRegistry().count();
 }
 
 } // namespace lang

@@ -1,6 +1,8 @@
 #ifndef ZSTATICS_H
 #define ZSTATICS_H
 
+#include <vector>
+
 #include "ZObject.h"
 
 namespace zdr {
@@ -55,6 +57,26 @@ public:
     // Registers a global at static initialisation.
     struct Entry {
         Entry(ZPtrBase& global, int rank) { ZStatics::add(global, rank); }
+    };
+
+    // An ordered list of pointers to release; the functions above work on
+    // the process-wide one (which also installs the exit hook).
+    class Registry {
+    public:
+        // answers false when the pointer was registered already
+        bool add(ZPtrBase& global, int rank);
+        void remove(ZPtrBase& global);
+        void releaseAll();
+        int count() const { return static_cast<int>(list.size()); }
+
+    private:
+        struct Registration {
+            ZPtrBase* global;
+            int rank;
+            long order;
+        };
+        std::vector<Registration> list;
+        long nextOrder = 0;
     };
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 
 #include "ZInteger.h"
 #include "ZStringBuffer.h"
@@ -59,6 +61,28 @@ std::u16string decimal(long long value)
     if (value < 0)
         digits.insert(digits.begin(), u'-');
     return digits;
+}
+
+// The wide-character case mapping of a Unicode locale, so that letters
+// beyond ASCII map too; the plain C functions when it is missing.
+locale_t caseLocale()
+{
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+jchar lowerUnit(jchar unit)
+{
+    locale_t locale = caseLocale();
+    wint_t mapped = locale != static_cast<locale_t>(0) ? towlower_l(unit, locale) : std::towlower(unit);
+    return mapped <= 0xFFFF ? static_cast<jchar>(mapped) : unit;
+}
+
+jchar upperUnit(jchar unit)
+{
+    locale_t locale = caseLocale();
+    wint_t mapped = locale != static_cast<locale_t>(0) ? towupper_l(unit, locale) : std::towupper(unit);
+    return mapped <= 0xFFFF ? static_cast<jchar>(mapped) : unit;
 }
 
 } // namespace
@@ -386,22 +410,16 @@ ZStringPtr ZString::trim()
 ZStringPtr ZString::toLowerCase()
 {
     ZString* s = new ZString(chars, count);
-    for (int i = 0; i < count; i++) {
-        wint_t mapped = std::towlower(static_cast<wint_t>(chars[i]));
-        if (mapped <= 0xFFFF)
-            s->chars[i] = static_cast<jchar>(mapped);
-    }
+    for (int i = 0; i < count; i++)
+        s->chars[i] = lowerUnit(chars[i]);
     return ZStringPtr(s);
 }
 
 ZStringPtr ZString::toUpperCase()
 {
     ZString* s = new ZString(chars, count);
-    for (int i = 0; i < count; i++) {
-        wint_t mapped = std::towupper(static_cast<wint_t>(chars[i]));
-        if (mapped <= 0xFFFF)
-            s->chars[i] = static_cast<jchar>(mapped);
-    }
+    for (int i = 0; i < count; i++)
+        s->chars[i] = upperUnit(chars[i]);
     return ZStringPtr(s);
 }
 
