@@ -34,6 +34,26 @@ inline std::string codeText(int code)
     return std::string(zdr::lang::ZExceptionBase::getName(code));
 }
 
+template<class F>
+::testing::AssertionResult throwsCode(F&& statement, int expected, const char* text)
+{
+    int code = thrownCode(statement);
+    if (code == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text << " threw " << codeText(code) << ", expected "
+                                         << codeText(expected);
+}
+
+template<class F>
+::testing::AssertionResult throwsFamily(F&& statement, int family, const char* text)
+{
+    int code = thrownCode(statement);
+    if (code != -1 && (code & family) == family)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text << " threw " << codeText(code) << ", expected family "
+                                         << codeText(family);
+}
+
 // An object that counts its destruction into a counter of the test.
 class ZLifeProbe : public zdr::lang::ZObject {
 public:
@@ -53,37 +73,19 @@ using ZLifeProbePtr = zdr::lang::ZPtr<ZLifeProbe>;
 } // namespace ztest
 
 // Expects the statement to throw a ZExceptionBase with exactly this code;
-// the exception is deleted.
-#define EXPECT_ZTHROW(statement, expectedCode)                                               \
-    do {                                                                                     \
-        int ztestCode_ = ::ztest::thrownCode([&]() { statement; });                          \
-        EXPECT_EQ(ztestCode_, (expectedCode))                                                \
-            << "statement: " #statement << "\n  threw " << ::ztest::codeText(ztestCode_)     \
-            << ", expected " << ::ztest::codeText(expectedCode);                             \
-    } while (0)
-
-#define ASSERT_ZTHROW(statement, expectedCode)                                               \
-    do {                                                                                     \
-        int ztestCode_ = ::ztest::thrownCode([&]() { statement; });                          \
-        ASSERT_EQ(ztestCode_, (expectedCode))                                                \
-            << "statement: " #statement << "\n  threw " << ::ztest::codeText(ztestCode_)     \
-            << ", expected " << ::ztest::codeText(expectedCode);                             \
-    } while (0)
+// the exception is deleted. Like every gtest assertion, a message can be
+// streamed after it: EXPECT_ZTHROW(f(), code) << "case " << i;
+#define EXPECT_ZTHROW(statement, expectedCode) \
+    EXPECT_TRUE(::ztest::throwsCode([&]() { statement; }, (expectedCode), #statement))
+#define ASSERT_ZTHROW(statement, expectedCode) \
+    ASSERT_TRUE(::ztest::throwsCode([&]() { statement; }, (expectedCode), #statement))
 
 // Expects a ZExceptionBase whose code belongs to the family.
-#define EXPECT_ZTHROW_FAMILY(statement, family)                                              \
-    do {                                                                                     \
-        int ztestCode_ = ::ztest::thrownCode([&]() { statement; });                          \
-        EXPECT_TRUE(ztestCode_ != -1 && (ztestCode_ & (family)) == (family))                 \
-            << "statement: " #statement << "\n  threw " << ::ztest::codeText(ztestCode_);    \
-    } while (0)
+#define EXPECT_ZTHROW_FAMILY(statement, family) \
+    EXPECT_TRUE(::ztest::throwsFamily([&]() { statement; }, (family), #statement))
 
 // Expects the statement to throw no ZExceptionBase.
-#define EXPECT_NO_ZTHROW(statement)                                                          \
-    do {                                                                                     \
-        int ztestCode_ = ::ztest::thrownCode([&]() { statement; });                          \
-        EXPECT_EQ(ztestCode_, -1) << "statement: " #statement << "\n  threw "                \
-                                  << ::ztest::codeText(ztestCode_);                          \
-    } while (0)
+#define EXPECT_NO_ZTHROW(statement) \
+    EXPECT_TRUE(::ztest::throwsCode([&]() { statement; }, -1, #statement))
 
 #endif
