@@ -1,0 +1,268 @@
+#include "Z7zipInputStream.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "PlatformArchive.h"
+#include "PlatformFs.h"
+
+using namespace zdr::lang;
+namespace parchive = platform::archive;
+
+namespace zdr {
+namespace io {
+
+namespace {
+
+// Names this long or longer are never found.
+const int kMaxNameLength = 255;
+
+struct IndexEntry {
+    int32_t hash;
+    int member;  // position in the archive's list
+};
+
+// The process-wide archive: the reader and the member index over it.
+struct ArchiveState {
+    std::mutex lock;
+    bool open = false;
+    parchive::SevenZipArchive reader;
+    int memberCount = 0;
+    std::vector<std::vector<IndexEntry>> buckets;
+    std::vector<std::string> narrowNames;  // per member position
+};
+
+ArchiveState& archive()
+{
+    static ArchiveState* state = new ArchiveState();  // lives until the process ends
+    return *state;
+}
+
+[[noreturn]] void throwCode(int code)
+{
+    throw new ZExceptionBase(code);
+}
+
+// The low byte of each UTF-16 unit.
+std::string narrow(const jchar* units, int n)
+{
+    std::string bytes(static_cast<size_t>(n), '\0');
+    for (int i = 0; i < n; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>(units[i] & 0xFF);
+    return bytes;
+}
+
+std::string narrowStoredName(const std::string& utf8)
+{
+    ZStringPtr name = ZString::fromUtf8(utf8);
+    return narrow(name->units(), name->length());
+}
+
+int bucketOf(int32_t hash, int memberCount)
+{
+    return static_cast<int>(static_cast<uint32_t>(hash) % static_cast<uint32_t>(memberCount));
+}
+
+void closeLocked(ArchiveState& state)
+{
+    state.reader.close();
+    state.buckets.clear();
+    state.narrowNames.clear();
+    state.memberCount = 0;
+    state.open = false;
+}
+
+// The member position of the name, or -1. Caller holds the lock.
+int lookUp(ArchiveState& state, const ZStringPtr& name)
+{
+    const jchar* units = name->units();
+    int n = name->length();
+    int first = (n > 0 && (units[0] == '/' || units[0] == '\\')) ? 1 : 0;
+    if (n - first > kMaxNameLength || state.memberCount == 0)
+        return -1;
+    std::string key = narrow(units + first, n - first);
+    for (char& c : key) {
+        if (c == '\\')
+            c = '/';
+    }
+    int32_t hash = Z7zipInputStream::hashName(key);
+    for (const IndexEntry& entry : state.buckets[static_cast<size_t>(bucketOf(hash, state.memberCount))]) {
+        if (entry.hash == hash && state.narrowNames[static_cast<size_t>(entry.member)] == key)
+            return entry.member;
+    }
+    return -1;
+}
+
+} // namespace
+
+int32_t Z7zipInputStream::hashName(const std::string& bytes)
+{
+    uint32_t h = 0;
+    for (char c : bytes)
+        h = 31u * h + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    return static_cast<int32_t>(h);
+}
+
+void Z7zipInputStream::openArchive(ZStringPtr name, ZStringPtr password)
+{
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.open)
+        closeLocked(state);
+    if (name.isNull())
+        throwCode(ZExceptionBase::NullPointerException);
+    std::string relative = name->toUtf8();
+    for (char& c : relative) {
+        if (c == '/' || c == '\\')
+            c = platform::fs::kSeparator;
+    }
+    std::string path = platform::fs::applicationFolder() + platform::fs::kSeparator + relative;
+    if (!state.reader.open(path))
+        throwCode(ZExceptionBase::IOException);
+
+    const std::vector<parchive::Member>& members = state.reader.members();
+    int count = 0;
+    for (const parchive::Member& m : members) {
+        if (!m.directory)
+            ++count;
+    }
+    state.memberCount = count;
+    state.buckets.assign(static_cast<size_t>(count), std::vector<IndexEntry>());
+    state.narrowNames.assign(members.size(), std::string());
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i].directory)
+            continue;
+        std::string stored = narrowStoredName(members[i].name);
+        int32_t hash = hashName(stored);
+        state.buckets[static_cast<size_t>(bucketOf(hash, count))].push_back(
+            IndexEntry{hash, static_cast<int>(i)});
+        state.narrowNames[i] = stored;
+    }
+    state.open = true;
+}
+
+void Z7zipInputStream::closeArchive()
+{
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.open)
+        closeLocked(state);
+}
+
+bool Z7zipInputStream::isArchiveOpen()
+{
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.open;
+}
+
+Z7zipInputStreamPtr Z7zipInputStream::open(ZStringPtr name)
+{
+    if (name.isNull())
+        throwCode(ZExceptionBase::NullPointerException);
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.open)
+        throwCode(ZExceptionBase::IOException);
+    int member = lookUp(state, name);
+    if (member < 0)
+        throwCode(ZExceptionBase::IOException);
+    Z7zipInputStreamPtr stream = new Z7zipInputStream();
+    if (!state.reader.extract(member, &stream->data) || stream->data.size() > 0x7FFFFFFF)
+        throwCode(ZExceptionBase::IOException);
+    stream->start = 0;
+    stream->size = static_cast<int>(stream->data.size());
+    stream->pos = 0;
+    return stream;
+}
+
+int Z7zipInputStream::getMemberSize(ZStringPtr name)
+{
+    if (name.isNull())
+        throwCode(ZExceptionBase::NullPointerException);
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.open)
+        throwCode(ZExceptionBase::IOException);
+    int member = lookUp(state, name);
+    if (member < 0)
+        return -1;
+    std::int64_t size = state.reader.members()[static_cast<size_t>(member)].size;
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+}
+
+Z7zipInputStream::Z7zipInputStream() : start(0), size(0), pos(0)
+{
+}
+
+Z7zipInputStream::~Z7zipInputStream()
+{
+}
+
+int Z7zipInputStream::available()
+{
+    return size - pos;
+}
+
+int Z7zipInputStream::read(void* memory, int n)
+{
+    if (memory == nullptr)
+        throwCode(ZExceptionBase::NullPointerException);
+    if (n < 0)
+        throwCode(ZExceptionBase::IndexOutOfBoundsException);
+    if (n == 0)
+        return 0;
+    int m = size - pos < n ? size - pos : n;
+    if (m <= 0)
+        return -1;
+    std::memcpy(memory, data.data() + start + pos, static_cast<size_t>(m));
+    pos += m;
+    return m;
+}
+
+int Z7zipInputStream::read(ZbyteArrayPtr array, int offset, int n)
+{
+    checkRange(array, offset, n);
+    if (n == 0)
+        return 0;
+    return read(static_cast<void*>(array->bytes() + offset), n);
+}
+
+int Z7zipInputStream::read()
+{
+    if (pos >= size)
+        return -1;
+    return data[static_cast<size_t>(start + pos++)];
+}
+
+void Z7zipInputStream::close()
+{
+    std::vector<std::uint8_t>().swap(data);
+    start = 0;
+    size = 0;
+    pos = 0;
+}
+
+void Z7zipInputStream::reset()
+{
+    pos = 0;
+}
+
+jlong Z7zipInputStream::skip(jlong n)
+{
+    if (n <= 0)
+        return 0;
+    jlong left = size - pos;
+    jlong step = n < left ? n : left;
+    pos += static_cast<int>(step);
+    return step;
+}
+
+ZObject* Z7zipInputStream::finalize()
+{
+    close();
+    return this;
+}
+
+} // namespace io
+} // namespace zdr
