@@ -1,0 +1,167 @@
+#include "PlatformClock.h"
+#include "PlatformFs.h"
+#include "ZRandom.h"
+#include "ZSystem.h"
+#include "ZTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace zdr::lang;
+using zdr::util::ZRandom;
+using zdr::util::ZRandomPtr;
+
+namespace {
+
+std::int64_t fakeNow = 0;
+std::int64_t fakeClock()
+{
+    return fakeNow;
+}
+
+// Puts the real clock back after a test that replaced it.
+class ClockTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::clock::setMillisSource(nullptr); }
+};
+
+TEST(SystemProperties, TextProperties)
+{
+    platform::fs::setApplicationFolder("/opt/game");
+    ZSystem::setCommandLine(new ZString(L"/nofullscreen /width 240"));
+    struct Case {
+        const wchar_t* key;
+        const wchar_t* value;  // null: no such text property
+    } cases[] = {
+        {L"app.commandline", L"/nofullscreen /width 240"},
+        {L"file.separator", L"/"},
+        {L"app.fullpath", L"/opt/game"},
+        {L"archive.name", L"game.dat"},
+        {L"archive.password", L""},
+        {L"platform.string", L"PocketPC"},
+        {L"system.eventbasedloop", L"false"},
+        {L"sound.frequency", nullptr},
+        {L"APP.FULLPATH", nullptr},
+        {L"app.fullpath ", nullptr},
+    };
+    for (const Case& c : cases) {
+        ZStringPtr value = ZSystem::getProperty(new ZString(c.key));
+        if (c.value == nullptr)
+            EXPECT_TRUE(value.isNull()) << value->toUtf8();
+        else
+            EXPECT_TRUE(value && value->equals(c.value)) << ZString(c.key).toUtf8();
+    }
+    EXPECT_TRUE(ZSystem::getProperty(nullptr).isNull());
+    ZSystem::setEventBasedLoop(true);
+    EXPECT_TRUE(ZSystem::getProperty(new ZString(L"system.eventbasedloop"))->equals(L"true"));
+    EXPECT_EQ(1, ZSystem::getIntProperty(new ZString(L"system.eventbasedloop")));
+    ZSystem::setEventBasedLoop(false);
+    ZSystem::setCommandLine(nullptr);
+    EXPECT_TRUE(ZSystem::getProperty(new ZString(L"app.commandline"))->equals(L""));
+    platform::fs::setApplicationFolder("");
+    EXPECT_EQ(platform::fs::applicationFolder(),
+              ZSystem::getProperty(new ZString(L"app.fullpath"))->toUtf8());
+}
+
+TEST(SystemProperties, IntegerProperties)
+{
+    struct Case {
+        const wchar_t* key;
+        int value;
+    } cases[] = {
+        {L"platform.type", 2},         {L"input.touchscreen", 1},  {L"input.softkeys", 0},
+        {L"input.qwerty", -1},         {L"input.mouse", 0},        {L"sound.stereo", 1},
+        {L"sound.bps", 16},            {L"sound.frequency", 44100}, {L"sound.sfx_channels", 32},
+        {L"sound.music_channels", 16}, {L"platform.browser", 1},   {L"system.eventbasedloop", 0},
+        {L"sound.frequency.1", -1},    {L"sound.frequency.3", -1}, {L"archive.name", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, ZSystem::getIntProperty(new ZString(c.key))) << ZString(c.key).toUtf8();
+    EXPECT_EQ(-1, ZSystem::getIntProperty(nullptr));
+
+    ZSystem::setPlatformTypeText(new ZString(L"SmartPhone"));
+    EXPECT_EQ(1, ZSystem::getIntProperty(new ZString(L"input.softkeys")));
+    EXPECT_EQ(0, ZSystem::getIntProperty(new ZString(L"input.touchscreen")));  // no driver named
+    EXPECT_TRUE(ZSystem::getProperty(new ZString(L"platform.string"))->equals(L"SmartPhone"));
+    ZSystem::setPlatformTypeText(new ZString(L"PocketPC"));
+}
+
+TEST_F(ClockTest, CurrentTimeMillisIsSixtyFourBitsAndDoesNotWrap)
+{
+    platform::clock::setMillisSource(fakeClock);
+    fakeNow = (1LL << 32) - 1;
+    EXPECT_EQ((1LL << 32) - 1, ZSystem::currentTimeMillis());
+    fakeNow += 2;  // past 49.7 days
+    EXPECT_EQ((1LL << 32) + 1, ZSystem::currentTimeMillis());
+    platform::clock::setMillisSource(nullptr);
+    jlong a = ZSystem::currentTimeMillis();
+    platform::clock::sleepMillis(5);
+    jlong b = ZSystem::currentTimeMillis();
+    EXPECT_GE(b - a, 4);
+}
+
+TEST(SystemFrames, RequestFrameRaisesTheFlagAndCallsTheHook)
+{
+    int calls = 0;
+    ZSystem::takeFrameRequest();
+    ZSystem::setFrameRequestHook([&calls]() { ++calls; });
+    ZSystem::requestFrame();
+    ZSystem::requestFrame();
+    EXPECT_EQ(2, calls);
+    EXPECT_TRUE(ZSystem::takeFrameRequest());
+    EXPECT_FALSE(ZSystem::takeFrameRequest());
+    ZSystem::setFrameRequestHook(nullptr);
+    ZSystem::requestFrame();
+    EXPECT_EQ(2, calls);
+    EXPECT_TRUE(ZSystem::takeFrameRequest());
+}
+
+TEST(Random, SequenceOfJavaRandomForASeed)
+{
+    // values of java.util.Random for the seeds 0 and 42
+    ZRandomPtr zero = new ZRandom(0);
+    EXPECT_EQ(-1155484576, zero->nextInt());
+    EXPECT_EQ(-723955400, zero->nextInt());
+    ZRandomPtr answer = new ZRandom(42);
+    EXPECT_EQ(-1170105035, answer->nextInt());
+    // the seed words hold (seed XOR 0x5DEECE66D) mod 2^48
+    ZRandomPtr one = new ZRandom(1);
+    EXPECT_EQ(0xDEECE66Cu, one->seedLow);
+    EXPECT_EQ(5u, one->seedHigh);
+}
+
+TEST(Random, NextIntBounds)
+{
+    ZRandomPtr r = new ZRandom(7);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(0, r->nextInt(1));
+    EXPECT_ZTHROW(r->nextInt(0), ZExceptionBase::IllegalArgumentException);
+    EXPECT_ZTHROW(r->nextInt(-5), ZExceptionBase::IllegalArgumentException);
+    // a power of two takes the top bits of next(31)
+    ZRandomPtr a = new ZRandom(99);
+    ZRandomPtr b = new ZRandom(99);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(b->next(31) >> 27, a->nextInt(16));
+    for (int n : {3, 10, 708, 0x40000001, 0x7FFFFFFF}) {
+        for (int i = 0; i < 100; ++i) {
+            int v = r->nextInt(n);
+            ASSERT_GE(v, 0);
+            ASSERT_LT(v, n);
+        }
+    }
+}
+
+TEST_F(ClockTest, RandomsMadeInTheSameMillisecondAgree)
+{
+    platform::clock::setMillisSource(fakeClock);
+    fakeNow = 123456789;
+    ZRandomPtr a = new ZRandom();
+    ZRandomPtr b = new ZRandom();
+    ZRandomPtr seeded = new ZRandom(123456789);
+    for (int i = 0; i < 20; ++i) {
+        int v = a->nextInt(1000);
+        EXPECT_EQ(v, b->nextInt(1000));
+        EXPECT_EQ(v, seeded->nextInt(1000));
+    }
+}
+
+} // namespace
