@@ -11,10 +11,7 @@
 #include "ZInputStream.h"
 #include "ZImage.h"
 #include "ZMIDlet.h"
-
-namespace quorvia {
-class Game;
-}
+#include "GameInterface.h"
 
 namespace gamelib {
 
@@ -51,7 +48,9 @@ public:
 
     // Globals of the game library.
     static GameLibPtr instance;
-    static zdr::lang::ZPtr<quorvia::Game> game;
+    // the game, made by the game factory (the game controller installs it)
+    static GameInterfacePtr game;
+    static GameFactory gameFactory;
     static zdr::util::ZRandomPtr random;
     static zdr::lang::ZStringArrayPtr resourceDirs;
     static FrameTiming frameTiming;
@@ -67,12 +66,23 @@ public:
     static void resetFrameTimer();
     static void paintFrame();
     static void exit();
+    // the factory startGame makes the game with; null: no game can start
+    static void setGameFactory(GameFactory factory);
+    // the time base of the frame schedule (ZSystem::currentTimeMillis)
+    static std::int64_t now();
+
 
     // Resource lookup: the archive under the name and under each resource
     // folder, then files beside the program.
     static zdr::io::ZInputStreamPtr openResource(zdr::lang::ZStringPtr name);
     static int getResourceSize(zdr::lang::ZStringPtr name);
     static zdr::microedition::lcdui::ZImagePtr openImage(zdr::lang::ZStringPtr name);
+
+private:
+    // the resource folders from the screen profile's "PATH"
+    static void loadResourceDirs(int width, int height);
+    // the frame tick while the screen size has no profile
+    void tickUnsupported();
 };
 
 // The factory the host calls once.
