@@ -1,0 +1,43 @@
+// Runs the player and manager tests once more under valgrind: no invalid
+// access and no lost block.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "TestSoundFiles.h"
+
+namespace {
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+TEST(MediaMemcheck, PlayerTestsRunCleanUnderValgrind) {
+    if (std::getenv("QUORVIA_UNDER_VALGRIND") != nullptr) GTEST_SKIP() << "already under valgrind";
+    if (!onPath("valgrind")) GTEST_SKIP() << "valgrind is not installed";
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    setenv("QUORVIA_UNDER_VALGRIND", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    bool clean = testsound::runProgram({"valgrind", "-q", "--error-exitcode=9", "--leak-check=full",
+                                        "--errors-for-leak-kinds=definite", self,
+                                        "--gtest_filter=PlayerTest.*:Sequences/StateMachineTest.*:ManagerTest.*"});
+    unsetenv("QUORVIA_UNDER_VALGRIND");
+    EXPECT_TRUE(clean) << "valgrind found errors or a test failed (run the filter above under valgrind)";
+}
+
+} // namespace
