@@ -303,4 +303,6 @@ TEST(CoreStringBuffer, AppendsAndEdits)
     EXPECT_EQ(b->charAt(3), 0);
     EXPECT_ZTHROW(b->setLength(-1), ZExceptionBase::StringIndexOutOfBoundsException);
     EXPECT_ZTHROW(ZStringBufferPtr(new ZStringBuffer(ZStringPtr())), ZExceptionBase::NullPointerException);
+    EXPECT_ZTHROW(b->append(static_cast<const wchar_t*>(nullptr)), ZExceptionBase::NullPointerException);
+    EXPECT_EQ(b->length(), 4);
 }

@@ -58,6 +58,8 @@ ZStringBufferPtr ZStringBuffer::append(ZStringPtr text)
 
 ZStringBufferPtr ZStringBuffer::append(const wchar_t* text)
 {
+    if (text == nullptr)
+        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
     int n = 0;
     while (text[n] != 0)
         n++;
@@ -70,6 +72,8 @@ ZStringBufferPtr ZStringBuffer::append(const wchar_t* text)
 
 ZStringBufferPtr ZStringBuffer::append(const char16_t* text)
 {
+    if (text == nullptr)
+        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
     int n = 0;
     while (text[n] != 0)
         n++;

@@ -22,8 +22,9 @@ public:
     ZStringBuffer& operator=(const ZStringBuffer&) = delete;
 
     ZStringBufferPtr append(ZStringPtr text);      // a null string appends "null"
-    ZStringBufferPtr append(const wchar_t* text);  // zero-terminated, not null
-    ZStringBufferPtr append(const char16_t* text); // zero-terminated, not null
+    // zero-terminated texts; a null text throws NullPointerException
+    ZStringBufferPtr append(const wchar_t* text);
+    ZStringBufferPtr append(const char16_t* text);
     ZStringBufferPtr append(jchar unit);
     ZStringBufferPtr append(wchar_t unit);
     ZStringBufferPtr append(char unit);            // sign-extended as ZString(const char*)
