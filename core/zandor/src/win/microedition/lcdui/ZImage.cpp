@@ -45,6 +45,9 @@ ZImagePtr ZImage::createImage(const std::uint8_t* first, const std::uint8_t* las
     if (decoded == nullptr) {
         throw new ZExceptionBase(ZExceptionBase::IOException);
     }
+    if (transform == ZGraphics::TRANS_NONE) {
+        return ZImagePtr(new ZImage(decoded));
+    }
     Surface* turned = transformSurface(decoded, transform);
     delete decoded;
     if (turned == nullptr) {
