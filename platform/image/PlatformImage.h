@@ -30,5 +30,9 @@ display::Surface* loadFile(const std::string& path);
 // Decodes the bytes from first up to, not including, last; null on failure.
 display::Surface* loadMemory(const std::uint8_t* first, const std::uint8_t* last);
 
+// Writes the surface as an 8-bit RGB PNG (screenshots, test output); each
+// channel widened by repeating its top bits. False on failure.
+bool savePng(const display::Surface& surface, const std::string& path);
+
 }  // namespace image
 }  // namespace platform

@@ -266,3 +266,18 @@ TEST_F(ImageLoaderTest, MissingFilesAndFoldersGiveNull) {
     imagefiles::writeBytes(dir + "/empty.png", {});
     EXPECT_EQ(nullptr, image::loadFile(dir + "/empty.png"));
 }
+
+TEST_F(ImageLoaderTest, SavedPngReadsBackExactly) {
+    std::unique_ptr<display::Surface> s(display::Surface::create(5, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) s->row(y)[x] = static_cast<std::uint16_t>(x * 0x1234 + y * 0x0F0F);
+    s->row(1)[1] = 0xFFFF;
+    s->row(2)[4] = 0x0000;
+    std::string path = dir + "/saved.png";
+    ASSERT_TRUE(image::savePng(*s, path));
+    SurfacePtr back(image::loadFile(path));
+    ASSERT_TRUE(back);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(s->pixel(x, y), back->pixel(x, y)) << x << "," << y;
+    EXPECT_FALSE(image::savePng(*s, dir + "/no/such/folder/x.png"));
+}
