@@ -41,6 +41,11 @@ struct Case {
     int readPos, writePos, count, capacityAfter;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CyclicBufCases : public ::testing::TestWithParam<Case> {};
 
 } // namespace

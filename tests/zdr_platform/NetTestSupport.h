@@ -1,0 +1,39 @@
+// Helpers shared by the connection tests of this folder.
+#pragma once
+
+#include "ZExceptionBase.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace nettest {
+
+// Runs the statement and answers the code of the ZExceptionBase it threw (0 for none).
+inline int thrownCode(const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (zdr::lang::ZExceptionBase* e) {
+        int code = e->code;
+        delete e;
+        return code;
+    }
+    return 0;
+}
+
+// Polls the condition (bounded) and answers its last value.
+inline bool eventually(const std::function<bool()>& condition, int waitMs = 3000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace nettest
