@@ -62,6 +62,8 @@ public:
     lang::ZStringPtr getHeaderField(lang::ZStringPtr name);
 
     int getExchangeState() const { return state; }
+    // Tick count of the last read that brought data; -1 before the first.
+    jlong getLastDataTime() const { return lastDataTime; }
     lang::ZStringPtr getHost() const { return host; }
     int getPort() const { return port; }
     lang::ZStringPtr getPath() const { return path; }
