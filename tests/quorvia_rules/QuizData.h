@@ -22,6 +22,7 @@ struct QuizData {
     int mapWidth = 720;
     int mapHeight = 720;
     int declaredCount = -1;  // question count written to the file; -1: the real count
+    int cutBytes = 0;        // bytes dropped from the end of the file
     std::vector<std::vector<Point>> questions;
     std::map<std::string, std::string> tours;
     std::map<std::string, std::string> levels;
@@ -77,7 +78,7 @@ struct QuizData {
                 b.i16(p.first).i16(p.second);
             }
         }
-        return b.text;
+        return b.text.substr(0, b.text.size() - size_t(cutBytes));
     }
 
     static gamelib::StringManagerPtr table(const std::map<std::string, std::string>& pairs)

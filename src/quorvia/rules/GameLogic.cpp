@@ -144,9 +144,9 @@ void GameLogic::loadPoints()
         mapHeight = in->readShort();
         segmentSize = mapWidth / 3;
         int count = in->readShort();
+        // a record cut off by the end of the data is not kept
         for (int k = 0; k < count && k < QUESTION_COUNT; k++) {
             QuestionPtr q = new Question();
-            questions->at(k) = q;
             int n = in->readUnsignedByte();
             q->setAnswerCount(n);
             for (int j = 0; j < n; j++) {
@@ -154,6 +154,7 @@ void GameLogic::loadPoints()
                 int y = in->readShort();
                 q->setAnswer(j, x, y);
             }
+            questions->at(k) = q;
         }
     } catch (ZExceptionBase* e) {
         if (!e->isA(ZExceptionBase::Exception)) {
