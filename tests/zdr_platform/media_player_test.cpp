@@ -182,15 +182,14 @@ TEST_F(PlayerTest, StopThenStartContinuesOnTheSameChannel) {
     ZPlayerPtr player = wavPlayer(toneWav(3000));
     player->start();
     int channel = player->channel;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    soundkit::Channel* kit = ZManager::speaker->channel(channel);
+    ASSERT_TRUE(eventually([&] { return kit->getPosition() > 50; }));
     player->stop();
     EXPECT_EQ(ZPlayer::PREFETCHED, player->getState());
     EXPECT_EQ(channel, player->channel);
     EXPECT_EQ(player.get(), tableEntry(channel));
-    soundkit::Channel* kit = ZManager::speaker->channel(channel);
     EXPECT_TRUE(kit->isPaused());
     int at = kit->getPosition();
-    EXPECT_GT(at, 50);
     ASSERT_EQ(player.get(), player->start().get());
     EXPECT_EQ(channel, player->channel);
     EXPECT_TRUE(kit->isPlaying());
@@ -201,7 +200,7 @@ TEST_F(PlayerTest, StopThenRewindFreesTheChannel) {
     ZPlayerPtr player = wavPlayer(toneWav(3000));
     player->start();
     int channel = player->channel;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(eventually([&] { return player->getMediaTime() > 400; }));
     player->stop();
     EXPECT_EQ(0, player->setMediaTime(0));
     EXPECT_EQ(-1, player->channel);
@@ -210,7 +209,7 @@ TEST_F(PlayerTest, StopThenRewindFreesTheChannel) {
     EXPECT_EQ(-1, player->setMediaTime(0));   // nothing left to rewind
     player->start();
     EXPECT_GE(player->channel, 0);
-    EXPECT_LT(player->getMediaTime(), 60);
+    EXPECT_LT(player->getMediaTime(), 300);   // from the start, not from where it stopped
 }
 
 TEST_F(PlayerTest, MediaTime) {
@@ -219,12 +218,11 @@ TEST_F(PlayerTest, MediaTime) {
     EXPECT_EQ(-1, wav->setMediaTime(0));   // not started, no channel
     EXPECT_EQ(-1, wav->getDuration());
     wav->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(wav->getMediaTime(), 150);
+    ASSERT_TRUE(eventually([&] { return wav->getMediaTime() > 400; }));
     EXPECT_EQ(-1, wav->setMediaTime(5));
     EXPECT_EQ(-1, wav->setMediaTime(-5));
     EXPECT_EQ(0, wav->setMediaTime(0));
-    EXPECT_LT(wav->getMediaTime(), 100);
+    EXPECT_LT(wav->getMediaTime(), 300);
     EXPECT_TRUE(wav->isPlaying());
 
     ZPlayerPtr mod = modPlayer(testsound::tinyMod());
@@ -262,8 +260,9 @@ TEST_F(PlayerTest, ModulePlaysOnceUnlessLooped) {
     EXPECT_FALSE(ZManager::speaker->channel(once->channel)->getLoop());
     EXPECT_TRUE(ZManager::speaker->channel(looped->channel)->getLoop());
     EXPECT_TRUE(once->isPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_FALSE(once->isPlaying());
+    // both began together, so the looped one has passed its end too
+    ASSERT_TRUE(eventually([&] { return !once->isPlaying(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(looped->isPlaying());
     looped->setLoopCount(1);   // ends at the end of the current pass
     EXPECT_TRUE(eventually([&] { return !looped->isPlaying(); }));
