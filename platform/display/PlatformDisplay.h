@@ -110,9 +110,29 @@ private:
     int alpha_ = 255;
 };
 
+// Copies n pixels, leaving out those equal to key.
+void copyKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key);
+
 // Blends one RGB565 pixel over another: out = (s * a + d * (255 - a)) / 255
-// per channel, rounded to nearest.
-std::uint16_t blend565(std::uint16_t source, std::uint16_t target, int alpha);
+// per channel, rounded to nearest. The channels are worked on side by side
+// in 16-bit lanes of one 64-bit word (blue, red, green).
+inline std::uint64_t spread565(std::uint16_t p) {
+    return (p & 0x1Fu) | (static_cast<std::uint64_t>(p >> 11) << 16) |
+           (static_cast<std::uint64_t>((p >> 5) & 0x3F) << 32);
+}
+
+inline std::uint16_t blend565(std::uint16_t source, std::uint16_t target, int alpha) {
+    const std::uint64_t lanes = 0x000000FF00FF00FFull;
+    // Per lane: t = s * a + d * (255 - a) + 128, at most 16193.
+    std::uint64_t t = spread565(source) * static_cast<std::uint64_t>(alpha) +
+                      spread565(target) * static_cast<std::uint64_t>(255 - alpha) + 0x0000008000800080ull;
+    // Per lane: (t + (t >> 8)) >> 8, which is t - 128 divided by 255, rounded.
+    std::uint64_t r = ((t + ((t >> 8) & lanes)) >> 8) & lanes;
+    return static_cast<std::uint16_t>((r & 0x1F) | (((r >> 16) & 0x1F) << 11) | (((r >> 32) & 0x3F) << 5));
+}
+
+// Blends n pixels over out by alpha, leaving out those equal to key (-1: none).
+void blendKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::int32_t key, int alpha);
 
 // The handheld's screen: 240 x 320 unless set (or QUORVIA_SCREEN="WxH"
 // in the environment at the first query); never the desktop's size.

@@ -29,6 +29,26 @@ bool narrow(std::int64_t& lo, std::int64_t& hi, int clipLo, int clipHi) {
 
 }  // namespace
 
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void copyKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
+    // Without a branch, so that the compiler can do several pixels at once.
+    for (int i = 0; i < n; ++i) {
+        out[i] = in[i] == key ? out[i] : in[i];
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void blendKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::int32_t key, int alpha) {
+    for (int i = 0; i < n; ++i) {
+        std::uint16_t mixed = blend565(in[i], out[i], alpha);
+        out[i] = in[i] == key ? out[i] : mixed;
+    }
+}
+
 Rasterizer::Rasterizer(Surface* target) : target_(target) {
     clip = Rect{0, 0, target->width(), target->height()};
 }
@@ -155,17 +175,9 @@ void Rasterizer::blit(int x, int y, const Surface* source, const Rect* sourceRec
         if (opaque && key == kNoColorKey) {
             std::memcpy(out, in, static_cast<size_t>(width) * 2);
         } else if (opaque) {
-            for (int i = 0; i < width; ++i) {
-                if (in[i] != key) {
-                    out[i] = in[i];
-                }
-            }
+            copyKeyed(out, in, width, static_cast<std::uint16_t>(key));
         } else {
-            for (int i = 0; i < width; ++i) {
-                if (in[i] != key) {
-                    out[i] = blend565(in[i], out[i], alpha_);
-                }
-            }
+            blendKeyed(out, in, width, key, alpha_);
         }
     }
 }

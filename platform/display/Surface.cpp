@@ -43,15 +43,5 @@ Surface::~Surface() {
     std::free(pixels_);
 }
 
-std::uint16_t blend565(std::uint16_t source, std::uint16_t target, int alpha) {
-    int inverse = 255 - alpha;
-    int sr = source >> 11, sg = (source >> 5) & 0x3F, sb = source & 0x1F;
-    int tr = target >> 11, tg = (target >> 5) & 0x3F, tb = target & 0x1F;
-    int r = (sr * alpha + tr * inverse + 127) / 255;
-    int g = (sg * alpha + tg * inverse + 127) / 255;
-    int b = (sb * alpha + tb * inverse + 127) / 255;
-    return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
-}
-
 }  // namespace display
 }  // namespace platform

@@ -208,3 +208,21 @@ TEST(Rasterizer, BlendingKeepsKeyedPixels) {
     EXPECT_EQ(0, c.surface->pixel(0, 0));
     EXPECT_EQ(blend565(0xFFFF, 0, 100), c.surface->pixel(1, 0));
 }
+
+TEST(Rasterizer, BlendIsRoundedPerChannel) {
+    // Every channel value pair at every alpha against the plain formula.
+    for (int alpha = 0; alpha <= 255; ++alpha) {
+        for (int s = 0; s < 64; ++s) {
+            for (int d = 0; d < 64; ++d) {
+                int expected6 = (s * alpha + d * (255 - alpha) + 127) / 255;
+                int expected5 = ((s & 31) * alpha + (d & 31) * (255 - alpha) + 127) / 255;
+                std::uint16_t src = static_cast<std::uint16_t>(((s & 31) << 11) | (s << 5) | (s & 31));
+                std::uint16_t dst = static_cast<std::uint16_t>(((d & 31) << 11) | (d << 5) | (d & 31));
+                std::uint16_t out = blend565(src, dst, alpha);
+                ASSERT_EQ(expected5, out >> 11) << alpha << " " << s << " " << d;
+                ASSERT_EQ(expected6, (out >> 5) & 0x3F);
+                ASSERT_EQ(expected5, out & 0x1F);
+            }
+        }
+    }
+}

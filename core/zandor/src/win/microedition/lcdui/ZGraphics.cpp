@@ -158,27 +158,42 @@ void ZGraphics::drawImage(ZImagePtr image, int x, int y, int anchor, int transfo
         return;
     }
     Rect area = platform::display::intersect(rasterizer->clip, rectOf(left, top, left + w, top + h));
+    if (area.isEmpty()) {
+        return;
+    }
+    // Source pixel of target (u, v) = origin + u * stepU + v * stepV, in pixels.
+    long stride = source->pitch() / 2;
+    long origin = 0, stepU = 1, stepV = stride;
+    switch (transform) {
+        case TRANS_MIRROR_ROT180: origin = (sourceH - 1) * stride; stepV = -stride; break;
+        case TRANS_MIRROR: origin = sourceW - 1; stepU = -1; break;
+        case TRANS_ROT180: origin = (sourceH - 1) * stride + sourceW - 1; stepU = -1; stepV = -stride; break;
+        case TRANS_ROT90: origin = (sourceH - 1) * stride; stepU = -stride; stepV = 1; break;
+        case TRANS_ROT270: origin = sourceW - 1; stepU = stride; stepV = -1; break;
+        default: break;
+    }
+    const std::uint16_t* pixels = source->lock();
     std::int32_t key = source->colorKey;
+    int width = area.right - area.left;
+    long u0 = static_cast<long>(area.left - left);
     for (int ty = area.top; ty < area.bottom; ++ty) {
-        int v = static_cast<int>(ty - top);
-        std::uint16_t* out = surface->row(ty);
-        for (int tx = area.left; tx < area.right; ++tx) {
-            int u = static_cast<int>(tx - left);
-            int sx = u, sy = v;
-            switch (transform) {
-                case TRANS_MIRROR_ROT180: sy = sourceH - 1 - v; break;
-                case TRANS_MIRROR: sx = sourceW - 1 - u; break;
-                case TRANS_ROT180: sx = sourceW - 1 - u; sy = sourceH - 1 - v; break;
-                case TRANS_ROT90: sx = v; sy = sourceH - 1 - u; break;
-                case TRANS_ROT270: sx = sourceW - 1 - v; sy = u; break;
-                default: break;
-            }
-            std::uint16_t pixel = source->row(sy)[sx];
-            if (pixel != key) {
-                out[tx] = pixel;
+        long v = static_cast<long>(ty - top);
+        const std::uint16_t* in = pixels + (origin + u0 * stepU + v * stepV);
+        std::uint16_t* out = surface->row(ty) + area.left;
+        if (stepU == 1 && key == platform::display::kNoColorKey) {
+            std::copy(in, in + width, out);
+        } else if (stepU == 1) {
+            platform::display::copyKeyed(out, in, width, static_cast<std::uint16_t>(key));
+        } else {
+            for (int i = 0; i < width; ++i) {
+                std::uint16_t pixel = in[i * stepU];
+                if (pixel != key) {
+                    out[i] = pixel;
+                }
             }
         }
     }
+    source->unlock();
 }
 
 void ZGraphics::drawImageOpaque(ZImagePtr image, int x, int y, int anchor, int transform) {
