@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ScreenCanvas.h"
+
 namespace gamelib {
 
 namespace {
@@ -31,6 +33,11 @@ int verticalShare(int h, int flags)
 bool GUIRect::equals(const GUIRect& a, const GUIRect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+GUIRect GUIRect::fullScreen()
+{
+    return GUIRect(0, 0, ScreenCanvas::width, ScreenCanvas::height);
 }
 
 bool GUIRect::contains(const GUIRect& r, int px, int py)

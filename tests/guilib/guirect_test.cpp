@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "GUIRect.h"
+#include "ScreenCanvas.h"
 
 namespace gamelib {
 inline void PrintTo(const GUIRect& r, std::ostream* os)
@@ -80,6 +81,17 @@ TEST(GUIRect, AnchorAndPivotShares)
     }
     // halving rounds down, also for negative sizes
     EXPECT_EQ(GUIRect::anchorPoint(GUIPoint(0, 0), GUIPoint(-3, -3), 10).x, -2);
+}
+
+TEST(GUIRect, FullScreenIsTheScreenSize)
+{
+    int w = gamelib::ScreenCanvas::width;
+    int h = gamelib::ScreenCanvas::height;
+    gamelib::ScreenCanvas::width = 240;
+    gamelib::ScreenCanvas::height = 320;
+    EXPECT_EQ(GUIRect::fullScreen(), GUIRect(0, 0, 240, 320));
+    gamelib::ScreenCanvas::width = w;
+    gamelib::ScreenCanvas::height = h;
 }
 
 }  // namespace
