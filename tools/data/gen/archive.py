@@ -1,0 +1,56 @@
+"""Packs the staged members into game.dat: a 7z archive, one block per member."""
+
+import os
+import shutil
+
+from util import DataError, run
+
+
+def seven_zip():
+    for name in ("7z", "7zz", "7za"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise DataError("no 7z program found (Debian package 7zip)")
+
+
+def members(stage):
+    out = []
+    for root, _, files in os.walk(stage):
+        for f in files:
+            out.append(os.path.relpath(os.path.join(root, f), stage).replace(os.sep, "/"))
+    return sorted(out)
+
+
+def pack(stage, target, work):
+    names = members(stage)
+    for name in names:
+        if len(name) >= 256 or not all(33 <= ord(c) < 127 for c in name):
+            raise DataError("member name must be short printable ASCII: %r" % name)
+    listing = os.path.join(work, "members.txt")
+    with open(listing, "w", encoding="ascii") as f:
+        f.write("\n".join(names) + "\n")
+    tmp = target + ".tmp"
+    if os.path.exists(tmp):
+        os.remove(tmp)
+    # -ms=off: non-solid, so every member is a block of its own
+    run([seven_zip(), "a", "-t7z", "-ms=off", "-mx=7", "-mmt=on", "-bd", "-y", tmp, "@" + listing], cwd=stage)
+    os.replace(tmp, target)
+
+
+def list_members(target):
+    """Member names, sizes and block numbers, as the archive itself lists them."""
+    result = run([seven_zip(), "l", "-slt", "-ba", target])
+    entries = []
+    current = {}
+    for line in result.stdout.decode("utf-8", "replace").splitlines() + [""]:
+        line = line.strip()
+        if not line:
+            if "Path" in current:
+                entries.append(current)
+            current = {}
+            continue
+        if " = " in line:
+            k, v = line.split(" = ", 1)
+            current[k] = v
+    return entries

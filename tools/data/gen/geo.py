@@ -1,0 +1,226 @@
+"""Maps, answer points and flags.
+
+Country shapes come projected from maps.mjs (map units, 1440 x 1440). Each
+map is rasterised once as a label raster (one colour per country, crisp
+edges, one pixel per map unit) from which the answer points are taken, and
+as pictures for every profile: the whole map and its nine segments.
+"""
+
+import json
+import os
+
+import numpy as np
+from PIL import Image
+
+from util import DataError, ensure_dir, parallel, rsvg
+
+MAP_UNITS = 1440
+SEGMENT = MAP_UNITS // 3          # 480 units
+CELL = SEGMENT // 3               # 160 units: one sub-segment
+
+SEA = (164, 203, 226)
+BORDER = "#6b5a48"
+LAND = ["#eadbb0", "#c9dca2", "#f2c9a2", "#d9cbe3", "#b9d9cf", "#e9e3a0"]
+
+MIN_CELL_PIXELS = 12               # a sliver smaller than this is no answer
+MIN_COUNTRY_PIXELS = 40            # smaller countries are not asked
+
+
+def load_maps(work):
+    maps = {}
+    folder = os.path.join(work, "maps")
+    for name in os.listdir(folder):
+        if name.startswith("map_") and name.endswith(".json"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                data = json.load(f)
+            maps[data["id"]] = data
+    return maps
+
+
+def _svg(countries, view, size, stroke, label=False):
+    head = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="%s"%s>'
+            % (size, size, view, ' shape-rendering="crispEdges"' if label else ""))
+    parts = [head]
+    if label:
+        for i, c in enumerate(countries):
+            k = i + 1
+            parts.append('<path fill="#%02x%02x%02x" d="%s"/>' % (k >> 16 & 255, k >> 8 & 255, k & 255, c["d"]))
+    else:
+        parts.append('<g stroke="%s" stroke-width="%.2f" stroke-linejoin="round">' % (BORDER, stroke))
+        for c in countries:
+            parts.append('<path fill="%s" d="%s"/>' % (LAND[c["colour"] % len(LAND)], c["d"]))
+        parts.append("</g>")
+    parts.append("</svg>")
+    return "\n".join(parts)
+
+
+def view_box(segment):
+    """The map-unit square of the whole map (segment 0) or of segment 1..9."""
+    if segment == 0:
+        return (0, 0, MAP_UNITS)
+    col, row = (segment - 1) % 3, (segment - 1) // 3
+    return (col * SEGMENT, row * SEGMENT, SEGMENT)
+
+
+def _write(path, text):
+    ensure_dir(os.path.dirname(path))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def binarise_onto_sea(src, dst):
+    """Soft coast edges are blended onto the sea colour; alpha becomes 0 or 255."""
+    img = np.asarray(Image.open(src).convert("RGBA")).astype(np.float32)
+    alpha = img[..., 3:4] / 255.0
+    sea = np.array(SEA, dtype=np.float32)
+    rgb = img[..., :3] * alpha + sea * (1.0 - alpha)
+    out = np.zeros(img.shape, dtype=np.uint8)
+    out[..., :3] = np.clip(rgb + 0.5, 0, 255).astype(np.uint8)
+    out[..., 3] = np.where(img[..., 3] >= 96, 255, 0).astype(np.uint8)
+    out[out[..., 3] == 0, :3] = 0
+    ensure_dir(os.path.dirname(dst))
+    Image.fromarray(out, "RGBA").save(dst, optimize=True)
+
+
+def render(maps, profiles, work, stage):
+    """Label rasters plus the ten pictures of every map in every profile."""
+    svg_dir = os.path.join(work, "svg")
+    raw_dir = os.path.join(work, "raw")
+    label_jobs, picture_jobs, finish_jobs = [], [], []
+    for m, data in sorted(maps.items()):
+        countries = data["countries"]
+        label_svg = os.path.join(svg_dir, "label_%d.svg" % m)
+        _write(label_svg, _svg(countries, "0 0 %d %d" % (MAP_UNITS, MAP_UNITS), MAP_UNITS, 0, label=True))
+        label_png = os.path.join(work, "labels", "label_%d.png" % m)
+        label_jobs.append(lambda s=label_svg, p=label_png: rsvg(s, p, MAP_UNITS, MAP_UNITS))
+        for prof in profiles:
+            side = prof["mapSide"]
+            for seg in range(10):
+                x, y, span = view_box(seg)
+                stroke = span / side * 0.85
+                name = "%d_%s_%d" % (m, prof["folder"], seg)
+                svg = os.path.join(svg_dir, name + ".svg")
+                _write(svg, _svg(countries, "%d %d %d %d" % (x, y, span, span), side, stroke))
+                raw = os.path.join(raw_dir, name + ".png")
+                member = "%s/%d.png" % (prof["folder"], m) if seg == 0 else "%s/%d/%d.png" % (prof["folder"], m, seg)
+                picture_jobs.append(lambda s=svg, r=raw, w=side: rsvg(s, r, w, w))
+                finish_jobs.append(lambda r=raw, d=os.path.join(stage, member): binarise_onto_sea(r, d))
+    parallel(label_jobs + picture_jobs)
+    parallel(finish_jobs)
+
+
+def load_label(work, m):
+    img = np.asarray(Image.open(os.path.join(work, "labels", "label_%d.png" % m)).convert("RGBA"))
+    lab = (img[..., 0].astype(np.int32) << 16) | (img[..., 1].astype(np.int32) << 8) | img[..., 2]
+    lab[img[..., 3] < 128] = 0
+    return lab
+
+
+class MapIndex:
+    """Country pixels and projected cities of one map."""
+
+    def __init__(self, data, label):
+        self.data = data
+        self.label = label
+        self.index = {c["key"]: i + 1 for i, c in enumerate(data["countries"])}
+        self.area = {c["key"]: c["area"] for c in data["countries"]}
+        counts = np.bincount(label.ravel(), minlength=len(data["countries"]) + 1)
+        self.pixels = {c["key"]: int(counts[i + 1]) for i, c in enumerate(data["countries"])}
+
+    def country_visible(self, key):
+        """A country is asked only when it is large enough and not cut off."""
+        if key not in self.index:
+            return False, "not on the map"
+        px = self.pixels[key]
+        if px < MIN_COUNTRY_PIXELS:
+            return False, "too small (%d units)" % px
+        area = self.area[key]
+        if area > 0 and px / area < 0.6 and px < 40000:
+            return False, "cut off by the map edge (%.0f%% shown)" % (100.0 * px / area)
+        return True, ""
+
+    def country_points(self, key):
+        """One point per sub-segment the country covers, inside the country."""
+        mask = self.label == self.index[key]
+        points = []
+        best = None
+        for row in range(9):
+            for col in range(9):
+                cell = mask[row * CELL:(row + 1) * CELL, col * CELL:(col + 1) * CELL]
+                n = int(cell.sum())
+                if n == 0:
+                    continue
+                ys, xs = np.nonzero(cell)
+                cy, cx = ys.mean(), xs.mean()
+                k = int(np.argmin((ys - cy) ** 2 + (xs - cx) ** 2))
+                p = (col * CELL + int(xs[k]), row * CELL + int(ys[k]))
+                if best is None or n > best[0]:
+                    best = (n, p)
+                if n >= MIN_CELL_PIXELS:
+                    points.append(p)
+        if not points and best:
+            points.append(best[1])
+        if not points:
+            raise DataError("country %s has no pixels on map %d" % (key, self.data["id"]))
+        return points
+
+    def city_point(self, key):
+        if key not in self.data["cities"]:
+            raise DataError("city %s not projected on map %d" % (key, self.data["id"]))
+        x, y = self.data["cities"][key]
+        x, y = int(round(x)), int(round(y))
+        if not (6 <= x < MAP_UNITS - 6 and 6 <= y < MAP_UNITS - 6):
+            return None
+        return (x, y)
+
+    def distance_to_country(self, point, key, reach=40):
+        """Map units from a point to the nearest pixel of a country (None: farther)."""
+        if key not in self.index:
+            return None
+        x, y = point
+        x0, y0 = max(0, x - reach), max(0, y - reach)
+        win = self.label[y0:y + reach + 1, x0:x + reach + 1] == self.index[key]
+        ys, xs = np.nonzero(win)
+        if len(xs) == 0:
+            return None
+        return float(np.sqrt(((xs + x0 - x) ** 2 + (ys + y0 - y) ** 2).min()))
+
+
+def render_flags(codes, node_modules, profiles, work, stage, first_member):
+    """Flags for question numbers first..: img/flags/<number + 1>.png per profile."""
+    src_dir = os.path.join(node_modules, "flag-icons", "flags", "4x3")
+    jobs, finish = [], []
+    for number, code in codes:
+        svg = os.path.join(src_dir, code.lower() + ".svg")
+        if not os.path.exists(svg):
+            raise DataError("no flag picture for %s" % code)
+        for prof in profiles:
+            w, h = prof["flag"]
+            raw = os.path.join(work, "flags", "%s_%s.png" % (code, prof["folder"]))
+            dst = os.path.join(stage, prof["folder"], "img", "flags", "%d.png" % (number + 1))
+            jobs.append(lambda s=svg, r=raw, w=w, h=h: rsvg(s, r, w, h))
+            finish.append(lambda r=raw, d=dst: frame_flag(r, d))
+    parallel(jobs)
+    parallel(finish)
+
+
+def frame_flag(src, dst):
+    img = Image.open(src).convert("RGBA")
+    bg = Image.new("RGBA", img.size, (255, 255, 255, 255))
+    bg.alpha_composite(img)
+    px = bg.load()
+    w, h = bg.size
+    for x in range(w):
+        px[x, 0] = px[x, h - 1] = (60, 60, 60, 255)
+    for y in range(h):
+        px[0, y] = px[w - 1, y] = (60, 60, 60, 255)
+    ensure_dir(os.path.dirname(dst))
+    bg.convert("RGB").save(dst, optimize=True)
+
+
+def render_small_flag(code, node_modules, size, dst, work):
+    """The language item's small flag."""
+    svg = os.path.join(node_modules, "flag-icons", "flags", "4x3", code + ".svg")
+    raw = os.path.join(work, "flags", "lang_%s_%dx%d.png" % (code, size[0], size[1]))
+    rsvg(svg, raw, size[0], size[1])
+    frame_flag(raw, dst)

@@ -1,0 +1,135 @@
+// Projects the country shapes and the city table onto every map of the
+// data set and writes one JSON file per map: SVG path data in map units
+// (1440 x 1440), a colour class per country and the projected cities.
+//
+// usage: node maps.mjs <maps.json> <cities.tsv> <out dir>
+
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import * as d3 from "d3-geo";
+import * as topojson from "topojson-client";
+
+const require = createRequire(import.meta.url);
+const countries = require("i18n-iso-countries");
+const world = require("world-atlas/countries-50m.json");
+
+const MAP_UNITS = 1440;
+
+function readCities(file) {
+  const lines = fs.readFileSync(file, "utf8").split("\n");
+  const cities = [];
+  for (const line of lines) {
+    if (!line.trim() || line.startsWith("#")) continue;
+    const [key, en, de, country, lat, lon] = line.split("\t");
+    cities.push({ key, country, lat: Number(lat), lon: Number(lon) });
+  }
+  return cities;
+}
+
+// Countries keyed by ISO alpha-2; shapes without a code keep their name.
+function countryKey(geometry) {
+  if (geometry.id) {
+    const a2 = countries.numericToAlpha2(geometry.id);
+    if (a2) return a2;
+  }
+  return "X-" + geometry.properties.name.replace(/[^A-Za-z]/g, "");
+}
+
+// Greedy colouring, most neighbours first, so that no two neighbours share
+// a colour class (four classes almost always suffice; a fifth is spare).
+function colourClasses(geometries, keys) {
+  const neighbours = topojson.neighbors(geometries);
+  const adjacency = new Map();
+  keys.forEach((k) => adjacency.set(k, new Set()));
+  neighbours.forEach((list, i) => {
+    for (const j of list) {
+      if (keys[i] !== keys[j]) {
+        adjacency.get(keys[i]).add(keys[j]);
+        adjacency.get(keys[j]).add(keys[i]);
+      }
+    }
+  });
+  const order = [...adjacency.keys()].sort(
+    (a, b) => adjacency.get(b).size - adjacency.get(a).size || (a < b ? -1 : 1));
+  const colour = new Map();
+  for (const k of order) {
+    const used = new Set([...adjacency.get(k)].map((n) => colour.get(n)));
+    let c = 0;
+    while (used.has(c)) c++;
+    colour.set(k, c);
+  }
+  return colour;
+}
+
+function makeProjection(def) {
+  const [w, s, e, n] = def.box;
+  const lon0 = def.centre ? def.centre[0] : (w + e) / 2;
+  const lat0 = def.centre ? def.centre[1] : (s + n) / 2;
+  let projection;
+  if (def.projection === "equalEarth") {
+    projection = d3.geoEqualEarth().rotate([-lon0, 0]);
+  } else {
+    projection = d3.geoAzimuthalEqualArea().rotate([-lon0, -lat0]);
+  }
+  const ring = [];
+  const steps = 24;
+  for (let i = 0; i <= steps; i++) ring.push([w + ((e - w) * i) / steps, s]);
+  for (let i = 0; i <= steps; i++) ring.push([e, s + ((n - s) * i) / steps]);
+  for (let i = 0; i <= steps; i++) ring.push([e - ((e - w) * i) / steps, n]);
+  for (let i = 0; i <= steps; i++) ring.push([w, n - ((n - s) * i) / steps]);
+  const box = def.projection === "equalEarth"
+    ? { type: "Sphere" }
+    : { type: "MultiPoint", coordinates: ring };
+  const m = def.margin ?? 24;
+  projection.fitExtent([[m, m], [MAP_UNITS - m, MAP_UNITS - m]], box);
+  return projection;
+}
+
+function main() {
+  const [mapsFile, citiesFile, outDir] = process.argv.slice(2);
+  const maps = JSON.parse(fs.readFileSync(mapsFile, "utf8"));
+  const cities = readCities(citiesFile);
+  fs.mkdirSync(outDir, { recursive: true });
+
+  const geometries = world.objects.countries.geometries;
+  const keys = geometries.map(countryKey);
+  const colour = colourClasses(geometries, keys);
+  const features = topojson.feature(world, world.objects.countries).features;
+
+  // merge the parts that share a key (for example Australia's islands)
+  const byKey = new Map();
+  features.forEach((f, i) => {
+    const k = keys[i];
+    if (k === "AQ") return;
+    if (!byKey.has(k)) byKey.set(k, []);
+    byKey.get(k).push(f);
+  });
+
+  for (const def of maps) {
+    const projection = makeProjection(def);
+    const full = d3.geoPath(projection);
+    const clipped = d3.geoPath(
+      makeProjection(def).clipExtent([[-8, -8], [MAP_UNITS + 8, MAP_UNITS + 8]]));
+    clipped.digits(1);
+    const out = { id: def.id, countries: [], cities: {} };
+    for (const [k, parts] of byKey) {
+      let d = "";
+      let area = 0;
+      for (const f of parts) {
+        d += clipped(f) || "";
+        area += full.area(f);
+      }
+      if (!d) continue;
+      const c = full.centroid({ type: "FeatureCollection", features: parts });
+      out.countries.push({ key: k, colour: colour.get(k) ?? 0, area, centroid: c, d });
+    }
+    for (const city of cities) {
+      const p = projection([city.lon, city.lat]);
+      if (p) out.cities[city.key] = [p[0], p[1]];
+    }
+    fs.writeFileSync(path.join(outDir, `map_${def.id}.json`), JSON.stringify(out));
+  }
+}
+
+main();
