@@ -44,9 +44,9 @@ protected:
 };
 
 TEST_F(OutputTest, PlayedSoundReachesTheOutputAndStoppedOneDoesNot) {
+    Capture capture;   // outlives the speaker that calls it
     Speaker speaker;
     ASSERT_EQ(RESULT_OK, speaker.open(RATE, 16, true, 1, 2));
-    Capture capture;
     capture.attach(speaker);
     std::vector<uint8_t> bytes = testsound::constantWav(8000, RATE * 4, RATE);
     Sound sound;
@@ -67,9 +67,9 @@ TEST_F(OutputTest, PlayedSoundReachesTheOutputAndStoppedOneDoesNot) {
 }
 
 TEST_F(OutputTest, EightBitOutputAndPausedOutput) {
+    Capture capture;
     Speaker speaker;
     ASSERT_EQ(RESULT_OK, speaker.open(RATE, 8, false, 1, 1));
-    Capture capture;
     capture.attach(speaker);
     ASSERT_TRUE(capture.waitBlocks(2));
     speaker.pause();
@@ -82,9 +82,9 @@ TEST_F(OutputTest, EightBitOutputAndPausedOutput) {
 }
 
 TEST_F(OutputTest, MusicThroughTheOutput) {
+    Capture capture;
     Speaker speaker;
     ASSERT_EQ(RESULT_OK, speaker.open(RATE, 16, true, 1, 1));
-    Capture capture;
     capture.attach(speaker);
     std::vector<uint8_t> bytes = testsound::tinyMod();
     Music music;

@@ -85,8 +85,11 @@ TEST_F(ManagerTest, PausedOutputKeepsStoppedPlayersStopped) {
 }
 
 TEST_F(ManagerTest, PlayedSoundReachesTheOutputAndStoppedOneDoesNot) {
-    std::atomic<int> blocks{0}, loud{0};
-    ZManager::speaker->setCaptureHook([&](const int16_t* samples, int frames, int channels) {
+    // static: the mixer thread may still call the hook after a failed assertion
+    static std::atomic<int> blocks{0}, loud{0};
+    blocks = 0;
+    loud = 0;
+    ZManager::speaker->setCaptureHook([](const int16_t* samples, int frames, int channels) {
         int peak = 0;
         for (int i = 0; i < frames * channels; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
         ++blocks;
