@@ -15,6 +15,9 @@ namespace image {
 
 namespace {
 
+constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+constexpr png_uint_32 kMaxAncillaryChunks = 1000;
+
 struct PngSource {
     const std::uint8_t* data;
     size_t size;
@@ -70,6 +73,9 @@ bool readImage(png_structp png, png_infop info, PngSource* source, DecodedPixels
     }
     png_set_read_fn(png, source, readBytes);
     png_set_user_limits(png, display::kMaxSide, display::kMaxSide);
+    // A chunk may declare any length; never allocate more than it can hold.
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxAncillaryChunks);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
@@ -96,9 +102,30 @@ bool readImage(png_structp png, png_infop info, PngSource* source, DecodedPixels
     return true;
 }
 
+// Every chunk up to IEND must fit in the bytes there are: libpng allocates
+// what a chunk declares before it reads it.
+bool chunksFit(const std::uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (pos + 8 <= size) {
+        const std::uint8_t* at = data + pos;
+        size_t length = (size_t(at[0]) << 24) | (size_t(at[1]) << 16) | (size_t(at[2]) << 8) | size_t(at[3]);
+        if (size - pos < 12 || length > size - pos - 12) {
+            return false;
+        }
+        if (std::memcmp(at + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        pos += 12 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decodePng(const std::uint8_t* data, size_t size, DecodedPixels* out, SizeCheck check) {
+    if (!chunksFit(data, size)) {
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (png == nullptr) {
         return false;

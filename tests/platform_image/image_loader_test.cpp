@@ -232,10 +232,17 @@ TEST_F(ImageLoaderTest, DamagedDataGivesNull) {
         }
     }
 
+    // A text chunk after IHDR that declares 1.5 GB but holds 4 bytes.
+    std::vector<std::uint8_t> hugeChunk(png.begin(), png.begin() + 33);
+    const std::uint8_t text[] = {0x5F, 0, 0, 0, 't', 'E', 'X', 't', 'a', '=', 'b', 'c', 0, 0, 0, 0};
+    hugeChunk.insert(hugeChunk.end(), text, text + sizeof(text));
+    hugeChunk.insert(hugeChunk.end(), png.begin() + 33, png.end());
+
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
+        {"png chunk longer than the data", hugeChunk},
         {"png truncated in IDAT", std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2)},
         {"png without its end", std::vector<std::uint8_t>(png.begin(), png.end() - 12)},
         {"png signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8)},
