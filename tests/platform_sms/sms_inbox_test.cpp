@@ -80,8 +80,8 @@ TEST_F(InboxFolder, NoFolderMeansNoStore)
 TEST_F(InboxFolder, CreatedAndMovedInFilesAreMessagesSubFoldersAreNot)
 {
     makeInbox();
-    int threads = testpeer::threadCount();
-    int fds = testpeer::descriptorCount();
+    int threads = testpeer::quietThreadCount();
+    int fds = testpeer::quietDescriptorCount();
     {
         InboxWatcher w;
         ASSERT_TRUE(w.open(inbox, counter()));
@@ -99,7 +99,7 @@ TEST_F(InboxFolder, CreatedAndMovedInFilesAreMessagesSubFoldersAreNot)
             EXPECT_EQ(id, w.inboxId());
     }
     EXPECT_EQ(testpeer::threadCountSettled(threads), threads);
-    EXPECT_EQ(testpeer::descriptorCount(), fds);
+    EXPECT_EQ(testpeer::descriptorCountSettled(fds), fds);
 }
 
 TEST_F(InboxFolder, NothingIsReportedAfterClose)

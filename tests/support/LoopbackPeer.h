@@ -37,17 +37,54 @@ inline int countEntries(const char* folder)
 inline int threadCount() { return countEntries("/proc/self/task"); }
 inline int descriptorCount() { return countEntries("/proc/self/fd") - 1; }  // less the DIR's own
 
-// Waits (bounded) until the thread count falls to at most expected.
-inline int threadCountSettled(int expected, int waitMs = 2000)
+// Waits (bounded) until count() falls to at most expected; answers the last count.
+// A joined thread or a peer's closing descriptor may linger for a moment.
+template<class Count>
+int settledCount(Count count, int expected, int waitMs = 2000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    int n = threadCount();
+    int n = count();
     while (n > expected && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        n = threadCount();
+        n = count();
     }
     return n;
 }
+
+inline int threadCountSettled(int expected, int waitMs = 2000)
+{
+    return settledCount(threadCount, expected, waitMs);
+}
+
+inline int descriptorCountSettled(int expected, int waitMs = 2000)
+{
+    return settledCount(descriptorCount, expected, waitMs);
+}
+
+// A count taken once it has stayed the same for 30 ms (bounded), so threads
+// still ending from earlier work are not counted.
+template<class Count>
+int quietCount(Count count, int waitMs = 2000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    int n = count();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        int again = count();
+        if (again == n || std::chrono::steady_clock::now() >= end)
+            return again;
+        n = again;
+    }
+}
+
+// A thread is started and joined first: a sanitizer's helper thread, which
+// comes with the first thread of the process, is then counted on both sides.
+inline int quietThreadCount()
+{
+    std::thread([] {}).join();
+    return quietCount(threadCount);
+}
+inline int quietDescriptorCount() { return quietCount(descriptorCount); }
 
 // Writes every byte; false when the peer is gone.
 inline bool writeAll(int fd, const std::string& bytes)

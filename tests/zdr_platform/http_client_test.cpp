@@ -408,8 +408,8 @@ TEST(HttpPeerCloses, BodyEndsWithTheConnection)
 
 TEST(HttpLifetime, ReleasingTheConnectionClosesItsSocketAndLeaksNothing)
 {
-    int threads = testpeer::threadCount();
-    int fds = testpeer::descriptorCount();
+    int threads = testpeer::quietThreadCount();
+    int fds = testpeer::quietDescriptorCount();
     {
         HttpScript script{{respond("", "x")}};
         script.holdOpen = true;   // the peer waits for our close
@@ -423,5 +423,5 @@ TEST(HttpLifetime, ReleasingTheConnectionClosesItsSocketAndLeaksNothing)
         }   // released without close: the peer sees the end and serves the next
     }
     EXPECT_EQ(testpeer::threadCountSettled(threads), threads);
-    EXPECT_EQ(testpeer::descriptorCount(), fds);
+    EXPECT_EQ(testpeer::descriptorCountSettled(fds), fds);
 }

@@ -95,8 +95,8 @@ TEST(NetSocketAddress, FailedStartIsIOExceptionAndTheNextOpenRetries)
 
 TEST(NetSocket, ExchangesBytesAndLeaksNothing)
 {
-    int threads = testpeer::threadCount();
-    int fds = testpeer::descriptorCount();
+    int threads = testpeer::quietThreadCount();
+    int fds = testpeer::quietDescriptorCount();
     {
         testpeer::LoopbackPeer peer([](int fd) {
             std::string got = testpeer::readUntil(fd, "\n");
@@ -121,20 +121,20 @@ TEST(NetSocket, ExchangesBytesAndLeaksNothing)
         }
     }
     EXPECT_EQ(testpeer::threadCountSettled(threads), threads);
-    EXPECT_EQ(testpeer::descriptorCount(), fds);
+    EXPECT_EQ(testpeer::descriptorCountSettled(fds), fds);
 }
 
 TEST(NetSocket, LastReleaseStopsTheWorker)
 {
     testpeer::LoopbackPeer peer([](int fd) { testpeer::readUntil(fd, "never", 500); });
-    int threads = testpeer::threadCount();
-    int fds = testpeer::descriptorCount();
+    int threads = testpeer::quietThreadCount();
+    int fds = testpeer::quietDescriptorCount();
     {
         ZSocketConnectionPtr c = openConnected(peer.port());
         EXPECT_EQ(testpeer::threadCount(), threads + 1);
     }
-    EXPECT_EQ(testpeer::threadCount(), threads);
-    EXPECT_EQ(testpeer::descriptorCount(), fds);
+    EXPECT_EQ(testpeer::threadCountSettled(threads), threads);
+    EXPECT_EQ(testpeer::descriptorCountSettled(fds), fds);
 }
 
 TEST(NetSocket, RefusedConnectEndsInStateZeroWithoutException)
@@ -177,8 +177,8 @@ TEST(NetSocket, CloseDuringConnectStopsTheWorker)
         fillers.push_back(f);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int threads = testpeer::threadCount();
-    int fds = testpeer::descriptorCount();
+    int threads = testpeer::quietThreadCount();
+    int fds = testpeer::quietDescriptorCount();
     {
         ZSocketConnectionPtr c = ZSocketConnection::open(zdr::lang::ZString::fromUtf8(socketUrl(full.port())), 3, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -189,9 +189,9 @@ TEST(NetSocket, CloseDuringConnectStopsTheWorker)
         c->close();
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
         EXPECT_EQ(c->getState(), 0);
-        EXPECT_EQ(testpeer::threadCount(), threads);
+        EXPECT_EQ(testpeer::threadCountSettled(threads), threads);
     }
-    EXPECT_EQ(testpeer::descriptorCount(), fds);
+    EXPECT_EQ(testpeer::descriptorCountSettled(fds), fds);
     for (int f : fillers)
         ::close(f);
 }

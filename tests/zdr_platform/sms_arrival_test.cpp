@@ -98,7 +98,7 @@ TEST_F(SmsArrival, NoInboxFolderMeansNoStoreAndNothingIsDispatched)
 
 TEST_F(SmsArrival, EachMessageReachesTheListenerOnePerTick)
 {
-    int threads = testpeer::threadCount();
+    int threads = testpeer::quietThreadCount();
     startWithInbox();
     EXPECT_EQ(testpeer::threadCount(), threads + 1);
     ZMessageConnectionPtr c = openSms(L"sms://:5000");
