@@ -1,0 +1,382 @@
+// The built data set ("game.dat" in the program's folder), loaded the way
+// the game loads it: string tables, game data, fonts, image sets, pictures
+// and sounds of every screen profile. Skipped when the data set is absent.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GameLib.h"
+#include "GameLogic.h"
+#include "ImageFont.h"
+#include "ImageManager.h"
+#include "PlatformFs.h"
+#include "SoundManager.h"
+#include "StringManager.h"
+#include "Z7zipInputStream.h"
+#include "ZExceptionBase.h"
+#include "ZHashtable.h"
+#include "ZImage.h"
+#include "ZInteger.h"
+#include "ZMIDlet.h"
+#include "ZManager.h"
+#include "ZString.h"
+#include "ZStringArray.h"
+#include "ZintArray.h"
+
+using gamelib::GameLib;
+using gamelib::ImageFont;
+using gamelib::ImageFontPtr;
+using gamelib::ImageManager;
+using gamelib::ImageManagerPtr;
+using gamelib::SoundManager;
+using gamelib::SoundManagerPtr;
+using gamelib::StringManager;
+using gamelib::StringManagerPtr;
+using quorvia::GameLogic;
+using quorvia::GameLogicPtr;
+using zdr::io::Z7zipInputStream;
+using zdr::lang::ZExceptionBase;
+using zdr::lang::ZInteger;
+using zdr::lang::ZString;
+using zdr::lang::ZStringArray;
+using zdr::lang::ZStringArrayPtr;
+using zdr::lang::ZStringPtr;
+using zdr::microedition::lcdui::ZImagePtr;
+
+namespace {
+
+const std::string kGameDir = QUORVIA_GAME_DIR;
+
+struct Profile {
+    int width;
+    int height;
+};
+const Profile kProfiles[] = {{240, 320}, {480, 640}};
+
+ZStringPtr z(const std::string& text) { return ZString::fromUtf8(text); }
+std::string u8(ZStringPtr s) { return s.isNull() ? std::string() : s->toUtf8(); }
+
+const char* const kTextKeys[] = {
+    "OK", " OK ", "EXIT", "DOWN", "BACK", "YES", "NO", "CANCEL", "START", "SITE", "NEW_GAME",
+    "REFRESH_HISCORE", "CONTINUE", "GAME", "SETTINGS", "HIGHSCORES", "WORLD_HIGHSCORES", "IQ", "HELP",
+    "MORE_GAMES", "ABOUT", "GAME_CUSTOM", "GAME_HARDCORE", "CONTROLS", "SOUND_ON", "SOUND_OFF",
+    "SOUND_VOL", "MUSIC_VOL", "ENABLE_SOUND", "ASK_NEW_CONTINUE", "TERMINATE_GAME",
+    "ASK_REFRESH_GLOBAL_HISCORE", "LOADING_MSG", "OPEN_URL_MESSAGE", "EXIT_GAME", "START_MSG", "HELP_STR",
+    "ABOUT_INFO", "LEVEL_MSG", "GAME_OVER", "GAME_COMPLETE", "LEVEL", "NAME_X", "POINTS", "BONUS", "TOTAL",
+    "PROGRESS_DIAGRAM", "RATING", "IQ_MIDDLE", "IQ_ADVANCED", "IQ_EXPERT", "IQ_PLAYER", "CTRL_ACTIONS",
+    "CTRL_DEFAULT"};
+
+const char* const kFonts[] = {"/menu", "/game", "/game_white", "/score", "/menu_red", "/menu_white"};
+
+struct SetNeed {
+    const char* name;
+    int animations;
+};
+const SetNeed kImageSets[] = {{"img/Menu", 36},    {"img/Tours", 31},       {"img/Game", 36},
+                              {"img/Flajek", 1},   {"img/Flajek_2", 1},     {"img/Borders", 2},
+                              {"img/SignOver", 1}, {"img/SignComplete", 1}, {"img/znachki", 3}};
+
+const char* const kPictures[] = {"img/morvane", "img/splesh",   "img/back_menu", "img/back",
+                                 "img/shelves", "img/splesh_2", "panel",         "logo"};
+
+const char* const kSounds[] = {"snd/menu_move", "snd/menu_select", "snd/choosesegment", "snd/right",
+                               "snd/almost",    "snd/wrong2",      "snd/question",      "snd/time",
+                               "snd/enlargemap2", "snd/menu",      "snd/block",         "snd/game1",
+                               "snd/game2",     "snd/game3",       "snd/victory",       "snd/over"};
+
+class DataSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::access((kGameDir + "/game.dat").c_str(), R_OK) != 0) {
+            GTEST_SKIP() << "no data set: " << kGameDir << "/game.dat is absent "
+                         << "(tools/build-data.sh <build dir> makes it)";
+        }
+        app = gamelib::createMIDlet();
+        platform::fs::setApplicationFolder(kGameDir);
+        Z7zipInputStream::openArchive(ZStringPtr(L"game.dat"), ZStringPtr(L""));
+        useFolders({""});
+    }
+
+    void TearDown() override
+    {
+        Z7zipInputStream::closeArchive();
+        GameLib::resourceDirs = nullptr;
+        platform::fs::setApplicationFolder("");
+        if (!app.isNull()) {
+            zdr::microedition::midlet::ZMIDlet::releaseCurrentMIDlet();
+            GameLib::instance = nullptr;
+            app = nullptr;
+        }
+    }
+
+    static void useFolders(const std::vector<std::string>& dirs)
+    {
+        GameLib::resourceDirs = new ZStringArray(int(dirs.size()));
+        for (size_t i = 0; i < dirs.size(); i++) GameLib::resourceDirs->at(int(i)) = z(dirs[i]);
+    }
+
+    // The resource folders of a screen size, as the start-up takes them from
+    // the profile's "PATH".
+    static void useProfile(const Profile& p)
+    {
+        ASSERT_TRUE(GameLib::isResolutionSupported(p.width, p.height)) << p.width << "x" << p.height;
+        StringManager profile;
+        profile.load(GameLib::getResolutionFileName(p.width, p.height), false, true);
+        ZStringArrayPtr dirs = StringManager::split(profile.get(ZStringPtr(L"PATH")), u';');
+        std::vector<std::string> folders;
+        for (int i = 0; i < dirs->length; i++) {
+            std::string d = u8(dirs->get(i));
+            folders.push_back(d.empty() || d.back() != '/' ? d + "/" : d);
+        }
+        useFolders(folders);
+    }
+
+    static StringManagerPtr table(const std::string& name, bool utf)
+    {
+        StringManagerPtr t = new StringManager();
+        t->load(z(name), utf, true);
+        EXPECT_FALSE(t->table.isNull()) << name << " is missing";
+        return t;
+    }
+
+    static bool has(StringManagerPtr t, const std::string& key) { return t->containsKey(z(key)); }
+    static std::string get(StringManagerPtr t, const std::string& key) { return u8(t->get(z(key))); }
+
+    static std::vector<std::string> languageIds()
+    {
+        StringManagerPtr langs = table("lang.dat", true);
+        ZStringArrayPtr ids = StringManager::split(langs->get(ZStringPtr(L"ID")), u';');
+        std::vector<std::string> out;
+        for (int i = 0; i < ids->length; i++) out.push_back(u8(ids->get(i)));
+        return out;
+    }
+
+    // Every UTF-16 unit of every text in every language.
+    static std::set<char16_t> usedCharacters()
+    {
+        std::set<char16_t> used;
+        for (const std::string& id : languageIds()) {
+            StringManagerPtr res = table("res_" + id + ".dat", true);
+            zdr::util::ZEnumerationPtr values = res->table->elements();
+            while (values->hasMoreElements()) {
+                auto* text = dynamic_cast<ZString*>(values->nextElement());
+                for (int i = 0; text != nullptr && i < text->length(); i++) used.insert(text->charAt(i));
+            }
+        }
+        used.erase(u'\n');
+        return used;
+    }
+
+    static int parse(const std::string& text) { return ZInteger::parseInt(z(text)); }
+
+    zdr::microedition::midlet::ZMIDletPtr app;
+};
+
+TEST_F(DataSet, EveryLanguageHasEveryText)
+{
+    StringManagerPtr langs = table("lang.dat", true);
+    ZStringArrayPtr names = StringManager::split(langs->get(ZStringPtr(L"LANG")), u';');
+    std::vector<std::string> ids = languageIds();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(names->length, int(ids.size()));
+
+    StringManagerPtr levels = table("levels.dat", true);
+    std::vector<std::string> keys(std::begin(kTextKeys), std::end(kTextKeys));
+    for (int i = 0; i < 9; i++) {
+        keys.push_back("MORE_GAME" + std::to_string(i));
+        keys.push_back("MORE_GAME_URL" + std::to_string(i));
+    }
+    for (int n = 1; n <= GameLogic::QUESTION_COUNT; n++) keys.push_back(std::to_string(n));
+    for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) {
+        std::string b = "B" + std::to_string(n);
+        std::string cat = get(levels, b + "_CAT");
+        keys.insert(keys.end(), {b + "_CAT", b + "_MAP", cat, cat + "_THEME", "MAP_" + get(levels, b + "_MAP")});
+    }
+    int sizeOfFirst = -1;
+    for (const std::string& id : ids) {
+        StringManagerPtr res = table("res_" + id + ".dat", true);
+        for (const std::string& key : keys) EXPECT_TRUE(has(res, key)) << "res_" << id << " lacks " << key;
+        EXPECT_NE(get(res, "HELP_STR").find('\n'), std::string::npos) << "help text of " << id;
+        if (sizeOfFirst < 0) sizeOfFirst = res->table->size();
+        EXPECT_EQ(res->table->size(), sizeOfFirst) << "res_" << id << " differs in its keys";
+
+        std::string url = Z7zipInputStream::getMemberSize(z("/url_" + id + ".dat")) >= 0 ? "url_" + id + ".dat"
+                                                                                         : "url.dat";
+        EXPECT_TRUE(has(table(url, true), "VENDOR_URL")) << url;
+    }
+}
+
+TEST_F(DataSet, GameDataLoadsAndAPerfectPlayerPassesEveryLevel)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(27));
+    EXPECT_EQ(logic->mapWidth, 1440);
+    EXPECT_EQ(GameLogic::segmentSize, 480);
+    for (int q = 0; q < GameLogic::QUESTION_COUNT; q++) {
+        ASSERT_NE(logic->questionAt(q), nullptr) << "question " << q + 1;
+        EXPECT_GE(logic->questionAt(q)->answerCount, 1) << "question " << q + 1;
+    }
+    for (int t = 0; t < GameLogic::TOUR_COUNT; t++) {
+        EXPECT_GT(logic->tourAt(t)->maxPoints, 0);
+        EXPECT_GT(logic->tourAt(t)->thinkingTime, 0);
+        EXPECT_LE(logic->tourAt(t)->thinkingTime, 30);
+    }
+
+    logic->newGame();
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        EXPECT_GE(logic->lastQuestion - logic->firstQuestion + 1, 7) << "level " << level + 1;
+        for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
+            quorvia::Answer* answer = logic->questionAt(logic->currentQuestion)->answerAt(0);
+            logic->choose(answer->getSegment(false));
+            if (logic->nextPlayState == GameLogic::PLAY_ZOOM) logic->choose(answer->getSegment(true));
+        }
+        EXPECT_GE(logic->levelPoints + logic->levelBonus, logic->getPassPoints()) << "level " << level + 1;
+        EXPECT_EQ(logic->nextPlayState,
+                  level == GameLogic::LEVEL_COUNT - 1 ? GameLogic::PLAY_GAME_COMPLETED
+                                                      : GameLogic::PLAY_LEVEL_FINISHED)
+            << "level " << level + 1;
+    }
+}
+
+TEST_F(DataSet, FontsHoldEveryCharacterOfEveryText)
+{
+    std::set<char16_t> used = usedCharacters();
+    for (const Profile& p : kProfiles) {
+        useProfile(p);
+        for (const char* name : kFonts) {
+            ImageFontPtr font = new ImageFont();
+            font->load(z(name), false);
+            ASSERT_GE(font->pageCount, 1) << name << " at " << p.width;
+            EXPECT_GT(font->getHeight(), 0);
+            EXPECT_GT(font->getBlankWidth(), 0) << name;
+            std::string missing;
+            for (char16_t c : used) {
+                int page = 0, index = 0;
+                if (!font->findChar(c, page, index)) missing += ZString(&c, 1).toUtf8();
+            }
+            EXPECT_EQ(missing, "") << name << " at " << p.width << "x" << p.height;
+        }
+    }
+}
+
+TEST_F(DataSet, ImageSetsHaveTheAnimationsTheScreensUse)
+{
+    StringManagerPtr tours = table("tours_params.dat", true);
+    for (const Profile& p : kProfiles) {
+        useProfile(p);
+        for (const SetNeed& need : kImageSets) {
+            ImageManagerPtr set = new ImageManager();
+            set->load(z(need.name));
+            ASSERT_FALSE(set->atlas.isNull()) << need.name;
+            ASSERT_GE(set->getAnimationCount(), need.animations) << need.name;
+            for (int a = 0; a < need.animations; a++) {
+                EXPECT_GT(set->getAnimationWidth(a), 0) << need.name << " " << a << " at " << p.width;
+                EXPECT_GT(set->getAnimationHeight(a), 0) << need.name << " " << a << " at " << p.width;
+            }
+            int x, y, w, h;
+            std::string set_name = need.name;
+            if (set_name == "img/Game") {
+                EXPECT_TRUE(set->getAnimation(0)->findRect(0, x, y, w, h)) << "score box";
+                EXPECT_TRUE(set->getAnimation(35)->findRect(0, x, y, w, h)) << "question box";
+                for (int t = 1; t <= 3; t++) {
+                    int seconds = parse(get(tours, std::to_string(t) + "_THINKING_TIME"));
+                    EXPECT_LT(6 + (seconds * 1000 + 1999) / 2000, set->getAnimationCount()) << "timer digit";
+                }
+            }
+            if (set_name == "img/Menu") {
+                for (int a : {22, 23, 24}) EXPECT_TRUE(set->getAnimation(a)->findRect(0, x, y, w, h)) << a;
+            }
+            if (set_name == "img/Tours") EXPECT_TRUE(set->getAnimation(0)->findRect(0, x, y, w, h));
+        }
+    }
+}
+
+TEST_F(DataSet, EveryPictureOpensInEveryProfile)
+{
+    StringManagerPtr levels = table("levels.dat", true);
+    std::set<int> maps;
+    for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) maps.insert(parse(get(levels, "B" + std::to_string(n) + "_MAP")));
+    std::vector<std::string> ids = languageIds();
+    for (const Profile& p : kProfiles) {
+        useProfile(p);
+        std::vector<std::string> names(std::begin(kPictures), std::end(kPictures));
+        for (const std::string& id : ids) names.push_back("lang_" + id);
+        for (int n = 281; n <= 412; n++) names.push_back("img/flags/" + std::to_string(n));
+        for (const std::string& name : names) {
+            ZImagePtr image = GameLib::openImage(z(name));
+            EXPECT_FALSE(image.isNull()) << name << " at " << p.width;
+        }
+        ZImagePtr back = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back->getWidth(), p.width);
+        EXPECT_EQ(back->getHeight(), p.height);
+        int side = -1;
+        for (int m : maps) {
+            for (int s = 0; s <= 9; s++) {
+                std::string name = s == 0 ? std::to_string(m) : std::to_string(m) + "/" + std::to_string(s);
+                ZImagePtr map = GameLib::openImage(z(name));
+                ASSERT_FALSE(map.isNull()) << "map " << name << " at " << p.width;
+                if (side < 0) side = map->getWidth();
+                EXPECT_EQ(map->getWidth(), side) << name;
+                EXPECT_EQ(map->getHeight(), side) << name;
+            }
+        }
+        EXPECT_EQ(side % 9, 0);
+
+        StringManager buttons;
+        buttons.load(ZStringPtr(L"levels_menu.dat"), false, true);
+        ZImagePtr shelves = GameLib::openImage(ZStringPtr(L"img/shelves"));
+        ASSERT_FALSE(shelves.isNull());
+        EXPECT_LE(shelves->getHeight(), p.height);
+        for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) {
+            ZStringArrayPtr xy = StringManager::split(buttons.get(z("LEVEL_" + std::to_string(n))), u'x');
+            ASSERT_EQ(xy->length, 2) << "LEVEL_" << n;
+            EXPECT_LT(ZInteger::parseInt(xy->get(0)), shelves->getWidth());
+            EXPECT_LT(ZInteger::parseInt(xy->get(1)), shelves->getHeight());
+        }
+    }
+}
+
+TEST_F(DataSet, DiagramCurvesHaveTwelvePointsEach)
+{
+    StringManagerPtr diagram = table("diagram.dat", true);
+    for (const char* key : {"beginner", "advanced", "expert"}) {
+        ZStringArrayPtr values = StringManager::split(diagram->get(z(key)), u';');
+        ASSERT_EQ(values->length, 12) << key;
+        for (int i = 0; i < values->length; i++) {
+            int v = ZInteger::parseInt(values->get(i));
+            EXPECT_GE(v, 20) << key;
+            EXPECT_LE(v, 100) << key;
+        }
+    }
+}
+
+TEST_F(DataSet, SoundsFitTheBudgetAndOpen)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    zdr::microedition::media::ZManager::initSound();
+    const int count = int(std::size(kSounds));
+    zdr::lang::ZStringArrayPtr names = new ZStringArray(count);
+    zdr::lang::ZintArrayPtr kinds = new zdr::lang::ZintArray(count);
+    zdr::lang::ZintArrayPtr groups = new zdr::lang::ZintArray(count);
+    for (int i = 0; i < count; i++) names->at(i) = z(kSounds[i]);
+    SoundManagerPtr sounds = new SoundManager();
+    sounds->init(names, kinds, groups, 4, true);
+    int total = 0;
+    for (int i = 0; i < count; i++) {
+        ZStringPtr file = sounds->infos->get(i)->fileName;
+        ASSERT_FALSE(file.isNull()) << kSounds[i];
+        total += sounds->infos->get(i)->size;
+        EXPECT_FALSE(sounds->createPlayer(file).isNull()) << u8(file);
+    }
+    EXPECT_LE(total, 512000);
+    sounds->release();
+    zdr::microedition::media::ZManager::shutDown();
+}
+
+}  // namespace
