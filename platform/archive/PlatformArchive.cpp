@@ -15,6 +15,13 @@ namespace {
 
 const size_t kReadBufferSize = 64 * 1024;
 
+// A reader that has unpacked data decodes every member it passes on its way
+// forward, while a new reader reaches any member by decoding only inside
+// that member's block. So the last reader is taken further only over a short
+// stretch of members; otherwise a new reader starts, and no open ever costs
+// more than unpacking its member's block up to the member.
+const std::int64_t kLongestStretchToDecode = 64 * 1024;
+
 // What the callbacks of one libarchive reader work on: the shared file,
 // the reader's own position in it and its read buffer.
 struct Source {
@@ -146,12 +153,17 @@ bool SevenZipArchive::open(const std::string& path) {
         }
         members_.push_back(member);
     }
+    offsets_.assign(members_.size() + 1, 0);
+    for (size_t i = 0; i < members_.size(); ++i) {
+        offsets_[i + 1] = offsets_[i] + (members_[i].size > 0 ? members_[i].size : 0);
+    }
     return true;
 }
 
 void SevenZipArchive::close() {
     cursor_.reset();
     members_.clear();
+    offsets_.clear();
     if (file_ >= 0) {
         ::close(file_);
     }
@@ -184,7 +196,8 @@ bool SevenZipArchive::extract(int position, std::vector<std::uint8_t>* out) {
         return false;
     }
     std::unique_ptr<Reader> reader = std::move(cursor_);
-    if (!reader || reader->next > position) {
+    if (!reader || reader->next > position ||
+        offsets_[position] - offsets_[reader->next] > kLongestStretchToDecode) {
         if (!openReader(&reader)) {
             return false;
         }

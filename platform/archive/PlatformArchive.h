@@ -48,8 +48,9 @@ private:
 
     int file_;
     std::vector<Member> members_;
-    // a reader left after the last member unpacked, so that members taken in
-    // archive order do not make the reader start over each time
+    std::vector<std::int64_t> offsets_;  // unpacked bytes before each member
+    // the reader left after the last member unpacked, so that members taken
+    // in archive order do not make a reader start over each time
     std::unique_ptr<Reader> cursor_;
 };
 
