@@ -1,5 +1,6 @@
 #include "PlatformShell.h"
 
+#include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/types.h>
@@ -92,8 +93,19 @@ bool spawnDetached(const std::vector<std::string>& argv)
     }
     args.push_back(nullptr);
 
+    // The child reads and writes nothing of ours: its standard streams are
+    // /dev/null, so it does not hold the game's output open.
+    posix_spawn_file_actions_t files;
+    if (posix_spawn_file_actions_init(&files) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+
     posix_spawnattr_t attr;
     if (posix_spawnattr_init(&attr) != 0) {
+        posix_spawn_file_actions_destroy(&files);
         return false;
     }
     short flags = 0;
@@ -102,8 +114,9 @@ bool spawnDetached(const std::vector<std::string>& argv)
 #endif
     posix_spawnattr_setflags(&attr, flags);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &files, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&files);
     if (rc != 0) {
         return false;
     }
