@@ -158,4 +158,35 @@ TEST_F(ArchiveReaderTest, DamagedPackedDataNeverCrashes) {
     }
 }
 
+// Members taken in any order, with short and long jumps both ways, read
+// their own bytes whether the reader goes on or starts over.
+TEST_F(ArchiveReaderTest, AnyOrderOfAccessReadsTheRightBytes)
+{
+    std::map<std::string, std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "m/" + std::to_string(100 + i);
+        many[name] = sevenzip::filler(100 + i, 9000 + 37 * i);
+        sevenzip::writeFile(dir_ + "/many", name, many[name]);
+    }
+    const int order[] = {0, 1, 2, 39, 3, 20, 21, 38, 5, 5, 30, 31, 32, 10, 0, 39, 25, 26, 11};
+    for (const char* solid : {"-ms=on", "-ms=off"}) {
+        SCOPED_TRACE(solid);
+        std::string archive = dir_ + "/many.7z";
+        ASSERT_TRUE(sevenzip::makeArchive(archive, dir_ + "/many", {"m"}, {solid}));
+        SevenZipArchive reader;
+        ASSERT_TRUE(reader.open(archive));
+        std::vector<int> files;
+        for (size_t p = 0; p < reader.members().size(); ++p) {
+            if (!reader.members()[p].directory) {
+                files.push_back(static_cast<int>(p));
+            }
+        }
+        ASSERT_EQ(40u, files.size());
+        for (int k : order) {
+            int position = files[static_cast<size_t>(k)];
+            EXPECT_EQ(many[reader.members()[position].name], extractText(reader, position)) << k;
+        }
+    }
+}
+
 }  // namespace
