@@ -199,8 +199,13 @@ TEST_F(ScoreServerSetting, TheHostComesFromTheEnvironment)
     ::setenv(HiscoreTable::SCORE_SERVER_VARIABLE, "scores.example:9000", 1);
     EXPECT_EQ(utf8(freshTable("unused")->getSubmitUrl()),
               std::string("http://scores.example:9000/servlet/submit_scores_pos?") + kFreshQuery);
-    ::setenv(HiscoreTable::SCORE_SERVER_VARIABLE, "", 1);
-    EXPECT_EQ(utf8(HiscoreTable::getScoreServerHost()), HiscoreTable::DEFAULT_SCORE_SERVER);
+    ::setenv(HiscoreTable::SCORE_SERVER_VARIABLE, "[::1]:8081", 1);
+    EXPECT_EQ(utf8(HiscoreTable::getScoreServerHost()), "[::1]:8081");
+    // anything but a plain host and port falls back to the default
+    for (const char* bad : {"", "evil.example/x?", "host:80\r\nX-A: b", "a b", "user@host"}) {
+        ::setenv(HiscoreTable::SCORE_SERVER_VARIABLE, bad, 1);
+        EXPECT_EQ(utf8(HiscoreTable::getScoreServerHost()), HiscoreTable::DEFAULT_SCORE_SERVER) << bad;
+    }
 }
 
 TEST_F(ScoreServerSetting, NamesAreSentOnceEveryByteEncoded)

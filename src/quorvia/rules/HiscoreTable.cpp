@@ -1,5 +1,6 @@
 #include "HiscoreTable.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -207,11 +208,27 @@ ZStringPtr HiscoreTable::encode(ZStringPtr text)
     return ZString::fromUtf8(encoded);
 }
 
+// A host name or address with an optional port: letters, digits and
+// ".-_:[]" only, so the setting cannot add a path, a query or a header.
+static bool isHostAndPort(const std::string& text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (!plain && std::string(".-_:[]").find(c) == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ZStringPtr HiscoreTable::getScoreServerHost()
 {
     const char* value = std::getenv(SCORE_SERVER_VARIABLE);
     std::string host = value == nullptr ? std::string() : std::string(value);
-    if (host.empty()) {
+    if (!isHostAndPort(host)) {
         host = DEFAULT_SCORE_SERVER;
     }
     return ZString::fromUtf8(host);

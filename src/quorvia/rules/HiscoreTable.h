@@ -33,7 +33,8 @@ public:
     // Every byte of the modified UTF-8 form of text as "%" and two
     // upper-case hexadecimal digits.
     static zdr::lang::ZStringPtr encode(zdr::lang::ZStringPtr text);
-    // The score server's host: QUORVIA_SCORE_SERVER, or the default.
+    // The score server's host: QUORVIA_SCORE_SERVER when it is a plain
+    // host[:port], otherwise the default.
     static zdr::lang::ZStringPtr getScoreServerHost();
     zdr::lang::ZStringPtr getSubmitUrl();
 
