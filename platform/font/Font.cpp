@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform {
 namespace font {
@@ -24,6 +25,17 @@ FT_Library library() {
     return shared;
 }
 
+// fontconfig's configuration is released at exit, so that leak checkers
+// see only what is really left behind.
+void startFontconfig() {
+    static bool started = false;
+    if (!started) {
+        started = true;
+        FcInit();
+        std::atexit(FcFini);
+    }
+}
+
 FT_Face faceOf(void* face) {
     return static_cast<FT_Face>(face);
 }
@@ -37,6 +49,7 @@ struct Match {
 
 // The best scalable face for the request; false when fontconfig has none.
 bool matchFace(const FontRequest& request, Match& match) {
+    startFontconfig();
     FcPattern* pattern = FcPatternCreate();
     if (!request.faceName.empty()) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
