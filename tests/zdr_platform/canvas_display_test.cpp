@@ -49,6 +49,7 @@ TEST(CanvasDisplay, SetCurrentHidesTheOldAndShowsTheNew)
     EXPECT_FALSE(a->shown);
     EXPECT_TRUE(b->shown);
     EXPECT_EQ(b.get(), screen.display->getCurrent().get());
+    EXPECT_EQ(b.get(), screen.display->getCurrentCanvas().get());
     screen.display->setCurrent(ZDisplayablePtr());
     EXPECT_FALSE(b->shown);
     EXPECT_EQ((std::vector<std::string>{"show", "hide"}), logB);

@@ -51,6 +51,11 @@ ZDisplayablePtr ZDisplay::getCurrent()
     return current;
 }
 
+ZCanvasPtr ZDisplay::getCurrentCanvas()
+{
+    return zdr::lang::zcast<ZCanvas>(current);
+}
+
 void ZDisplay::setCurrent(ZDisplayablePtr d)
 {
     if (current) {

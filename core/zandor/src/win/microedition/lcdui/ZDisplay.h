@@ -19,6 +19,7 @@ class ZMIDlet;
 }
 namespace lcdui {
 
+class ZCanvas;
 class ZDisplay;
 using ZDisplayPtr = zdr::lang::ZPtr<ZDisplay>;
 
@@ -35,6 +36,9 @@ public:
     static ZDisplay* getInstance() { return instance; }
 
     ZDisplayablePtr getCurrent();
+    // the current displayable as the canvas it is, or null; the host
+    // forwards keys, pointer events and showNotify to it
+    zdr::lang::ZPtr<ZCanvas> getCurrentCanvas();
     // hides the current displayable and shows d (which may be null)
     void setCurrent(ZDisplayablePtr d);
     // puts the current canvas's surface on the screen
@@ -48,7 +52,7 @@ public:
     int height;
 
 private:
-    void presentDoubled(const class ZCanvas* canvas);
+    void presentDoubled(const ZCanvas* canvas);
     static ZDisplay* instance;
 };
 
