@@ -50,16 +50,58 @@ function colourClasses(geometries, keys) {
       }
     }
   });
-  const order = [...adjacency.keys()].sort(
+  return fourColours(adjacency) || greedyColours(adjacency);
+}
+
+function byDegree(adjacency) {
+  return [...adjacency.keys()].sort(
     (a, b) => adjacency.get(b).size - adjacency.get(a).size || (a < b ? -1 : 1));
+}
+
+function greedyColours(adjacency) {
   const colour = new Map();
-  for (const k of order) {
+  for (const k of byDegree(adjacency)) {
     const used = new Set([...adjacency.get(k)].map((n) => colour.get(n)));
     let c = 0;
     while (used.has(c)) c++;
     colour.set(k, c);
   }
   return colour;
+}
+
+// Four colours by backtracking, the most constrained country first; null
+// when the search gives up (countries of several parts can need a fifth).
+function fourColours(adjacency, limit = 200000) {
+  const colour = new Map();
+  const keys = byDegree(adjacency);
+  let steps = 0;
+  function pick() {
+    let best = null;
+    let bestSat = -1;
+    for (const k of keys) {
+      if (colour.has(k)) continue;
+      const sat = new Set([...adjacency.get(k)].map((n) => colour.get(n)).filter((c) => c !== undefined)).size;
+      if (sat > bestSat) {
+        best = k;
+        bestSat = sat;
+      }
+    }
+    return best;
+  }
+  function solve() {
+    if (++steps > limit) return false;
+    const k = pick();
+    if (k === null) return true;
+    const used = new Set([...adjacency.get(k)].map((n) => colour.get(n)));
+    for (let c = 0; c < 4; c++) {
+      if (used.has(c)) continue;
+      colour.set(k, c);
+      if (solve()) return true;
+      colour.delete(k);
+    }
+    return false;
+  }
+  return solve() ? colour : null;
 }
 
 function makeProjection(def) {

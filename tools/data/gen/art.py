@@ -151,7 +151,7 @@ def pictures(stage, work, prof, node_modules, languages):
         d.line((x0, 0, x0, sh), fill=NAVY, width=k)
         paste_centre(img, text_image(str(tour + 1), 60 * k, tuple(min(255, c + 24) for c in band)), x0 + W * 0.78, sh * 0.20)
     pts = [(x + layout.BUTTON * k // 2, y + layout.BUTTON * k // 2) for x, y in layout.level_positions(prof)]
-    for a, b in zip(pts, pts[1:]):
+    for a, b in [(pts[i], pts[i + 1]) for i in range(len(pts) - 1) if i % 7 != 6]:
         steps = int(math.hypot(b[0] - a[0], b[1] - a[1]) / (6 * k))
         for i in range(steps):
             if i % 2 == 0:

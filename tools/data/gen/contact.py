@@ -59,7 +59,7 @@ def build_all(out_dir, stage, profiles, questions, indexes, levels_doc, texts):
         tw, th = tiles[0].size
         flags = [q for q in questions if q.kind == "F"]
         fw, fh = prof["flag"]
-        cell_w, cell_h = max(fw + 16, 150), fh + 40
+        cell_w, cell_h = max(fw + 16, 230), fh + 40
         flag_cols = max(1, (cols * tw) // cell_w)
         flag_rows = (len(flags) + flag_cols - 1) // flag_cols
         map_rows = (len(tiles) + cols - 1) // cols
