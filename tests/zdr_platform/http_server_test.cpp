@@ -69,8 +69,9 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         // "Serving HTTP on 127.0.0.1 port N (...)"
-        std::string said = readPipeUntil(out[0], ')', 10000);
-        close(out[0]);
+        // The pipe stays open until the server ends: a closed pipe would end it.
+        output = out[0];
+        std::string said = readPipeUntil(output, '\n', 10000);
         size_t at = said.find(" port ");
         ASSERT_NE(at, std::string::npos) << said;
         port = std::atoi(said.c_str() + at + 6);
@@ -83,6 +84,8 @@ protected:
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        if (output >= 0)
+            close(output);
         if (!folder.empty())
             std::system(("rm -rf '" + folder + "'").c_str());
     }
@@ -117,6 +120,7 @@ protected:
     }
 
     pid_t pid = -1;
+    int output = -1;
     int port = 0;
     std::string folder;
     std::string content;
