@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+if ! command -v clang++ >/dev/null; then
+    echo "The fuzz target needs clang with libFuzzer: apt-get install clang" >&2
+    exit 1
+fi
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVIA_FUZZ=ON -DQUORVIA_BENCH=ON >/dev/null
