@@ -14,6 +14,8 @@ namespace {
 
 const int kBusyTimeoutMs = 10000;
 
+void closeStoreAtExit();
+
 struct OpenKey {
     Root root;
     std::string path;
@@ -170,6 +172,11 @@ sqlite3* database() {
     }
     s.db = db;
     s.owner = ::getpid();
+    static bool closesAtExit = false;
+    if (!closesAtExit) {
+        closesAtExit = true;
+        std::atexit(closeStoreAtExit);
+    }
     return db;
 }
 
@@ -537,6 +544,14 @@ std::string storePath() {
     std::lock_guard<std::mutex> lock(storeMutex);
     return chooseStorePath(store().folderName);
 }
+
+namespace {
+
+void closeStoreAtExit() {
+    closeStore();
+}
+
+}  // namespace
 
 void closeStore() {
     std::lock_guard<std::mutex> lock(storeMutex);
