@@ -274,13 +274,15 @@ TEST(NetSocket, SocketOptions)
 TEST(NetSocket, SendErrorDropsTheQueue)
 {
     testpeer::LoopbackPeer peer([](int fd) {
+        testpeer::readBytes(fd, 1);
         linger l{1, 0};   // close with a reset
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     });
     ZSocketConnectionPtr c = openConnected(peer.port());
+    zdr::io::ZOutputStreamPtr out = c->openOutputStream();
+    out->write('!');
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string block(65536, 'x');
-    zdr::io::ZOutputStreamPtr out = c->openOutputStream();
     ZSocketOutputStream* raw = static_cast<ZSocketOutputStream*>(out.get());
     for (int i = 0; i < 20 && c->getSocketOption(ZSocketConnection::OPTION_SEND_STATE) != -2; ++i) {
         raw->write(block.data(), int(block.size()));
