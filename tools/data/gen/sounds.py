@@ -16,7 +16,7 @@ EFFECTS = {
     "almost": [(0.12, ["triangle", "784"]), (0.18, ["triangle", "659"])],
     "wrong2": [(0.40, ["sawtooth", "220-110"])],
     "question": [(0.18, ["triangle", "1046"])],
-    "time": [(0.06, ["square", "1500"])],
+    "time": [(0.015, ["square", "1800"])],
     "enlargemap2": [(0.30, ["sine", "300-1200"])],
     "block": [(0.10, ["brownnoise"])],
     "victory": [(0.14, ["square", "523"]), (0.14, ["square", "659"]), (0.14, ["square", "784"]),
