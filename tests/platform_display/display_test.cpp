@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace platform::display;
@@ -28,6 +29,22 @@ TEST_F(DisplayTest, DeviceScreenAndDpi) {
     EXPECT_EQ(192, deviceDpi());
     setDeviceScreenSize(479, 479);
     EXPECT_EQ(96, deviceDpi());
+}
+
+TEST_F(DisplayTest, ScreenFromTheEnvironment) {
+    struct Case {
+        const char* value;
+        int w, h;
+    } cases[] = {{"480x640", 480, 640}, {"320x240", 320, 240}, {"junk", 240, 320}, {"0x5", 240, 320}, {"99999x5", 240, 320}};
+    for (const Case& c : cases) {
+        setenv("QUORVIA_SCREEN", c.value, 1);
+        setDeviceScreenSize(0, 0);  // back to the environment's
+        EXPECT_EQ(c.w, deviceScreenWidth()) << c.value;
+        EXPECT_EQ(c.h, deviceScreenHeight()) << c.value;
+    }
+    unsetenv("QUORVIA_SCREEN");
+    setDeviceScreenSize(0, 0);
+    EXPECT_EQ(240, deviceScreenWidth());
 }
 
 TEST_F(DisplayTest, LetterboxUsesWholeSteps) {
