@@ -1,10 +1,16 @@
 #include "PlatformClock.h"
 #include "PlatformFs.h"
+#include "PlatformRegistry.h"
+#include "SevenZipTool.h"
 #include "ZRandom.h"
 #include "ZSystem.h"
 #include "ZTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 using namespace zdr::lang;
 using zdr::util::ZRandom;
@@ -83,6 +89,51 @@ TEST(SystemProperties, IntegerProperties)
     EXPECT_EQ(0, ZSystem::getIntProperty(new ZString(L"input.touchscreen")));  // no driver named
     EXPECT_TRUE(ZSystem::getProperty(new ZString(L"platform.string"))->equals(L"SmartPhone"));
     ZSystem::setPlatformTypeText(new ZString(L"PocketPC"));
+}
+
+TEST(ApplicationFolder, IsTheExecutablesFolderUnlessSet)
+{
+    std::string exe = platform::fs::executablePath();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ("zdr_runtime_tests", exe.substr(exe.rfind('/') + 1));
+    EXPECT_EQ(exe.substr(0, exe.rfind('/')), platform::fs::applicationFolder());
+    platform::fs::setApplicationFolder("/some/where//");
+    EXPECT_EQ("/some/where", platform::fs::applicationFolder());
+    platform::fs::setApplicationFolder("");
+    EXPECT_EQ(exe.substr(0, exe.rfind('/')), platform::fs::applicationFolder());
+}
+
+// Away from a PocketPC the touch screen depends on the driver the registry
+// names; the test uses a registry file of its own.
+TEST(SystemProperties, TouchScreenProbeAwayFromAPocketPC)
+{
+    namespace reg = platform::registry;
+    std::string dir = std::string(QUORVIA_BINARY_DIR) + "/tests/zdr_runtime";
+    std::string file = dir + "/touch_" + std::to_string(::getpid()) + ".sqlite";
+    std::string saved = std::getenv("QUORVIA_REGISTRY") ? std::getenv("QUORVIA_REGISTRY") : "";
+    ::setenv("QUORVIA_REGISTRY", file.c_str(), 1);
+    reg::closeStore();
+    ZSystem::setPlatformTypeText(new ZString(L"SmartPhone"));
+    ZStringPtr key = new ZString(L"input.touchscreen");
+
+    EXPECT_EQ(0, ZSystem::getIntProperty(key));
+    reg::Key touch = 0;
+    ASSERT_EQ(reg::kSuccess, reg::createKey(reg::HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\TOUCH", &touch));
+    std::string driver = dir + "/touch_driver_" + std::to_string(::getpid());
+    std::string named = driver + std::string(1, '\0');
+    reg::setValue(touch, "DriverName", reg::REG_SZ, std::vector<std::uint8_t>(named.begin(), named.end()));
+    EXPECT_EQ(0, ZSystem::getIntProperty(key));  // no such file
+    sevenzip::writeFile(dir, "touch_driver_" + std::to_string(::getpid()), "x");
+    EXPECT_EQ(1, ZSystem::getIntProperty(key));
+    ZSystem::setPlatformTypeText(new ZString(L"PocketPC"));
+    ::unlink(driver.c_str());
+    EXPECT_EQ(1, ZSystem::getIntProperty(key));  // a PocketPC always has one
+
+    reg::closeKey(touch);
+    reg::closeStore();
+    for (const char* end : {"", "-wal", "-shm"})
+        ::unlink((file + end).c_str());
+    ::setenv("QUORVIA_REGISTRY", saved.c_str(), 1);
 }
 
 TEST_F(ClockTest, CurrentTimeMillisIsSixtyFourBitsAndDoesNotWrap)
