@@ -14,6 +14,6 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for program in platform_net platform_sms; do
     (cd "$build/tests/$program" && "./${program}_tests")
 done
-(cd "$build/tests/zdr_platform" && ./zdr_platform_tests --gtest_filter='Net*:Http*:Python*:Sms*')
+(cd "$build/tests/zdr_platform" && ./zdr_platform_tests --gtest_filter='Net*:Http*:Python*:Sms*:*/HttpStatusLines.*')
 (cd "$build/tests/zdr_runtime" && ./zdr_runtime_tests --gtest_filter='*Cyclic*')
 echo "ThreadSanitizer: network tests passed"

@@ -18,7 +18,7 @@ void ZSocketOutputStream::write(const void* buffer, int length)
         return;
     if (buffer == nullptr)
         throw new ZExceptionBase(ZExceptionBase::NullPointerException);
-    if (connection->enqueue(buffer, length) == 0)
+    if (connection->enqueue(buffer, length) < length)   // nothing, or not all, was queued
         throw new ZExceptionBase(ZExceptionBase::IOException);
 }
 

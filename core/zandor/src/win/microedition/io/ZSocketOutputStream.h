@@ -13,7 +13,7 @@ class ZSocketOutputStream : public zdr::io::ZOutputStream {
 public:
     explicit ZSocketOutputStream(ZSocketConnectionPtr connection);
 
-    // IOException when the connection is not connected or takes nothing.
+    // IOException when the connection is not connected or cannot queue every byte.
     void write(const void* buffer, int length);
     void write(lang::ZbyteArrayPtr array, int offset, int length) override;
     void write(lang::ZbyteArrayPtr array) override;
