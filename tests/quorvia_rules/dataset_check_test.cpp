@@ -3,6 +3,8 @@
 // and sounds of every screen profile. Skipped when the data set is absent.
 #include <gtest/gtest.h>
 
+#include "../gamelib/AppFixture.h"
+
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "ImageFont.h"
 #include "ImageManager.h"
 #include "PlatformFs.h"
+#include "ScreenCanvas.h"
 #include "SoundManager.h"
 #include "StringManager.h"
 #include "Z7zipInputStream.h"
@@ -31,6 +34,7 @@ using gamelib::ImageFont;
 using gamelib::ImageFontPtr;
 using gamelib::ImageManager;
 using gamelib::ImageManagerPtr;
+using gamelib::ScreenCanvas;
 using gamelib::SoundManager;
 using gamelib::SoundManagerPtr;
 using gamelib::StringManager;
@@ -377,6 +381,65 @@ TEST_F(DataSet, SoundsFitTheBudgetAndOpen)
     EXPECT_LE(total, 512000);
     sounds->release();
     zdr::microedition::media::ZManager::shutDown();
+}
+
+// The application's own start-up on each supported screen: profile, resource
+// folders, six fonts and the logo come from the data set; then every font
+// draws a text of the data set over the menu background, written to
+// dataset_fonts_<w>x<h>.png for a person to look at.
+TEST(DataSetStartup, TheApplicationStartsOnEverySupportedScreen)
+{
+    if (::access((kGameDir + "/game.dat").c_str(), R_OK) != 0) {
+        GTEST_SKIP() << "no data set: " << kGameDir << "/game.dat is absent";
+    }
+    const std::uint16_t red = ((226 >> 3) << 11) | ((52 >> 2) << 5) | (40 >> 3);
+    for (const Profile& p : kProfiles) {
+        apptest::TestClock clock{100000, 50};
+        apptest::gameLog = apptest::GameLog();
+        GameLib::setGameFactory(&apptest::makeTestGame);
+        platform::fs::setApplicationFolder(kGameDir);
+        {
+            apptest::HostStandIn host(p.width, p.height);
+            host.app->startApp();
+            EXPECT_EQ(host.app->running, 1) << p.width << "x" << p.height;
+            EXPECT_TRUE(GameLib::frameTiming.resolutionSupported);
+            EXPECT_EQ(apptest::gameLog.inits, 1);
+            ASSERT_TRUE(GameLib::resourceDirs);
+            ASSERT_EQ(GameLib::resourceDirs->length, 1);
+            EXPECT_NE(u8(GameLib::resourceDirs->get(0)), "/");
+            ASSERT_TRUE(ScreenCanvas::fonts);
+            for (int f = 0; f < 6; f++) {
+                EXPECT_GE(ScreenCanvas::fonts->get(f)->pageCount, 1) << ScreenCanvas::fontNames[f];
+            }
+
+            StringManager res;
+            res.load(ZStringPtr(L"res_de.dat"), true, true);
+            const char* samples[6] = {"GAME", "1", "HIGHSCORES", "TOTAL", "GAME_OVER", "ENABLE_SOUND"};
+            zdr::microedition::lcdui::ZGraphicsPtr g = ScreenCanvas::graphics;
+            g->drawImage(GameLib::openImage(ZStringPtr(L"img/back_menu")), 0, 0, 20);
+            int y = 4;
+            for (int f = 0; f < 6; f++) {
+                ScreenCanvas::setFont(f);
+                ScreenCanvas::drawString(g, res.get(z(samples[f])), p.width / 2, y, 1 | 16, 255);
+                ScreenCanvas::drawString(g, ZString::fromUtf8("0123 ÄÖÜ äöü ß é"), p.width / 2,
+                                         y + ScreenCanvas::getFontHeight(), 1 | 16, 255);
+                y += 2 * ScreenCanvas::getFontHeight() + 4;
+            }
+            ScreenCanvas::flushGraphics();
+            platform::display::Surface* back = host.backBuffer();
+            int reds = 0;
+            for (int py = 0; py < back->height(); py++) {
+                for (int px = 0; px < back->width(); px++) reds += back->pixel(px, py) == red;
+            }
+            EXPECT_GT(reds, 20) << "the red title font drew nothing";
+            apptest::writeSurfacePng("dataset_fonts_" + std::to_string(p.width) + "x" + std::to_string(p.height) +
+                                         ".png",
+                                     back);
+            host.end();
+        }
+        GameLib::setGameFactory(nullptr);
+        platform::fs::setApplicationFolder("");
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ FONT_NAMES = [f[0] for f in FONTS]
 
 
 def characters(texts):
-    """Blank first, then printable ASCII, then every other character any text uses."""
+    """Blank first, then printable ASCII, Latin-1, then every other character any text uses."""
     used = set()
     for lang_texts in texts["res"].values():
         for key, value in lang_texts.items():
@@ -45,6 +45,8 @@ def characters(texts):
     used.update(texts["vendor_url"])
     used.update("v1.0 Loading... 0123456789")
     used.discard("\n")
+    # Latin-1 letters and signs too, so that a new text rarely needs a new glyph
+    used.update(chr(c) for c in range(0xA1, 0x100) if c != 0xAD)
     extra = sorted(c for c in used if not (32 <= ord(c) < 127))
     for c in extra:
         if ord(c) < 32 or ord(c) > 0xFFFF:
