@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace zdr::microedition::io;
 using zdr::lang::ZExceptionBase;
+using zdr::lang::ZStringPtr;
 using nettest::HttpScript;
 using nettest::HttpTestPeer;
 using nettest::eventually;
@@ -133,5 +136,76 @@ TEST_F(HttpSilence, BodyBytesKeepTheExchangeAlive)
     advance(5001);
     EXPECT_TRUE(c->checkTimeout());
     EXPECT_EQ(c->getExchangeState(), ZHttpConnection::STATE_FAILED);
+    c->close();
+}
+
+namespace {
+
+// Sends one byte of the reply each time the test allows it.
+class LockstepPeer {
+public:
+    explicit LockstepPeer(std::string reply)
+        : reply_(std::move(reply)), peer_([this](int fd) { serve(fd); })
+    {
+    }
+    ~LockstepPeer()
+    {
+        std::lock_guard<std::mutex> g(m_);
+        allowed_ = reply_.size();
+        cv_.notify_all();
+    }
+    int port() const { return peer_.port(); }
+    void allowOne()
+    {
+        std::lock_guard<std::mutex> g(m_);
+        ++allowed_;
+        cv_.notify_all();
+    }
+
+private:
+    void serve(int fd)
+    {
+        testpeer::readUntil(fd, "\r\n\r\n");
+        for (size_t i = 0; i < reply_.size(); ++i) {
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [&] { return allowed_ > i; });
+            lock.unlock();
+            testpeer::writeAll(fd, reply_.substr(i, 1));
+        }
+        testpeer::readUntil(fd, "\x01 never sent", 5000);
+    }
+
+    std::string reply_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    size_t allowed_ = 0;
+    testpeer::LoopbackPeer peer_;
+};
+
+} // namespace
+
+TEST_F(HttpSilence, OneByteAPollCompletesAtTheLastByteOfTheHead)
+{
+    stepPerCall = 1;   // every byte taken in gets a time of its own
+    const std::string head = "HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\n\r\n";
+    LockstepPeer peer(head);
+    ZHttpConnectionPtr c = sendTo("http://127.0.0.1:" + std::to_string(peer.port()) + "/");
+    int falseBefore = 0;
+    bool doneAtLast = false;
+    for (size_t i = 0; i < head.size(); ++i) {
+        jlong before = c->getLastDataTime();
+        peer.allowOne();
+        bool done = false;
+        ASSERT_TRUE(eventually([&] { done = c->pollResponse(); return c->getLastDataTime() != before; }))
+            << "byte " << i;
+        if (i + 1 < head.size())
+            falseBefore += done ? 0 : 1;
+        else
+            doneAtLast = done;
+    }
+    EXPECT_EQ(falseBefore, int(head.size()) - 1);
+    EXPECT_TRUE(doneAtLast);
+    EXPECT_EQ(c->getResponseCode(), 200);
+    EXPECT_EQ(c->getHeaderField(ZStringPtr(L"B"))->toUtf8(), " 2");
     c->close();
 }
