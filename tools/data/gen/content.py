@@ -17,6 +17,18 @@ QUESTION_TEXT = {
 }
 
 
+def _squeeze(text):
+    return "".join(c for c in text.lower() if c.isalnum())
+
+
+def _city_text(kind, lang, city, country):
+    """The country is left out where the city's name already says it (Singapore)."""
+    text = QUESTION_TEXT[kind][lang].format(city=city, country=country)
+    if _squeeze(country) in _squeeze(city):
+        text = text.replace(" (%s)" % country, "")
+    return text
+
+
 def load_cities(path):
     cities = {}
     with open(path, encoding="utf-8") as f:
@@ -110,8 +122,7 @@ def _level_questions(level, index, cities, names, first, log):
                 raise DataError("level %d: %s lies %s units from %s on map %d"
                                 % (level["n"], key, "many" if dist is None else "%.0f" % dist,
                                    city["country"], level["map"]))
-            texts = {lang: QUESTION_TEXT[kind][lang].format(city=city[lang], country=names[city["country"]][lang])
-                     for lang in LANGS}
+            texts = {lang: _city_text(kind, lang, city[lang], names[city["country"]][lang]) for lang in LANGS}
             out.append(Question(number, level["n"], kind, key, city["country"], [point], texts))
         else:
             raise DataError("level %d: unknown item kind %s" % (level["n"], item))
