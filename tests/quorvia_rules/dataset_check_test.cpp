@@ -5,6 +5,7 @@
 
 #include "../gamelib/AppFixture.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "GameLogic.h"
 #include "ImageFont.h"
 #include "ImageManager.h"
+#include "PlatformArchive.h"
 #include "PlatformFs.h"
 #include "ScreenCanvas.h"
 #include "SoundManager.h"
@@ -381,6 +383,65 @@ TEST_F(DataSet, SoundsFitTheBudgetAndOpen)
     EXPECT_LE(total, 512000);
     sounds->release();
     zdr::microedition::media::ZManager::shutDown();
+}
+
+// Look-up compares hashes only: no two members may share one, and no name
+// the program asks for in vain may hit a member.
+TEST_F(DataSet, NoNameTheProgramAsksForFindsTheWrongMember)
+{
+    platform::archive::SevenZipArchive zip;
+    ASSERT_TRUE(zip.open(kGameDir + "/game.dat"));
+    std::map<int32_t, std::string> byHash;
+    std::set<std::string> names;
+    for (const platform::archive::Member& m : zip.members()) {
+        if (m.directory) continue;
+        names.insert(m.name);
+        auto it = byHash.find(Z7zipInputStream::hashName(m.name));
+        EXPECT_TRUE(it == byHash.end()) << m.name << " and " << it->second << " share a hash";
+        byHash[Z7zipInputStream::hashName(m.name)] = m.name;
+        EXPECT_EQ(Z7zipInputStream::getMemberSize(z(m.name)), int(m.size)) << m.name;
+    }
+    std::vector<std::string> absent = {"greedy_vendors"};
+    for (const std::string& name : names) {
+        size_t slash = name.find('/');
+        if (slash == std::string::npos || name.compare(0, 4, "snd/") == 0) continue;
+        // a profile's member: the root candidate comes first (pictures also as .jpg)
+        std::string rest = name.substr(slash + 1);
+        absent.push_back(rest);
+        if (rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".png") == 0) {
+            absent.push_back(rest.substr(0, rest.size() - 4) + ".jpg");
+            absent.push_back(name.substr(0, name.size() - 4) + ".jpg");
+        }
+    }
+    for (const char* sound : kSounds) {
+        std::string wav = std::string(sound) + ".wav";
+        if (!names.count(wav)) absent.push_back(wav);
+    }
+    for (int w : {176, 208, 240, 320, 360, 400, 480, 600, 640, 720, 800, 1024}) {
+        for (int h : {176, 208, 240, 320, 360, 400, 480, 600, 640, 720, 800, 1024}) {
+            absent.push_back(std::to_string(w) + "x" + std::to_string(h) + ".dat");
+        }
+    }
+    for (const Profile& p : kProfiles) {
+        useProfile(p);
+        std::string dir = u8(GameLib::resourceDirs->get(0));
+        for (const char* font : kFonts) {
+            for (int n = 0; n <= 10; n++) {
+                std::string page = std::string(font + 1) + "_" + std::to_string(n);
+                if (names.count(dir + page + ".png")) continue;
+                for (const std::string& c : {page + ".png", page + ".jpg", dir + page + ".png", dir + page + ".jpg"})
+                    absent.push_back(c);
+            }
+        }
+    }
+    int wrong = 0;
+    for (const std::string& name : absent) {
+        if (names.count(name)) continue;
+        int size = Z7zipInputStream::getMemberSize(z(name));
+        EXPECT_EQ(size, -1) << name << " finds a member";
+        wrong += size != -1;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The application's own start-up on each supported screen: profile, resource
