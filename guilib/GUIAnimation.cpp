@@ -1,0 +1,234 @@
+#include "GUIAnimation.h"
+
+#include "ZExceptionBase.h"
+
+using zdr::lang::ZExceptionBase;
+using zdr::microedition::lcdui::ZGraphicsPtr;
+using zdr::microedition::lcdui::ZImagePtr;
+
+namespace gamelib {
+
+namespace {
+
+void requireNonNull(const void* object)
+{
+    if (object == nullptr) throw new ZExceptionBase(ZExceptionBase::NullPointerException);
+}
+
+// Offset of the tiling grid from the box's edge along one axis.
+int gridOffset(int boxSize, int tileSize, int align, int endFlag, int centreFlag)
+{
+    int rest = boxSize % tileSize;
+    if (align == endFlag) return rest - tileSize;
+    if (align == centreFlag) return rest != 0 ? rest / 2 - tileSize / 2 : 0;
+    return 0;
+}
+
+}  // namespace
+
+GUIAnimation::GUIAnimation(ImageManagerPtr images, int index, bool loops)
+    : kind(KIND_ANIMATION),
+      imageManager(images),
+      fillColour(-1),
+      borderColour(-1),
+      width(0),
+      height(0),
+      animationIndex(index),
+      frame(0),
+      loop(loops),
+      finished(false),
+      tiled(true),
+      tileAlign(0)
+{
+}
+
+GUIAnimation::GUIAnimation(int fill, int border)
+    : kind(KIND_RECT),
+      fillColour(fill),
+      borderColour(border),
+      width(0),
+      height(0),
+      animationIndex(0),
+      frame(0),
+      loop(false),
+      finished(false),
+      tiled(true),
+      tileAlign(0)
+{
+}
+
+GUIAnimation::GUIAnimation(ZImagePtr picture)
+    : kind(KIND_IMAGE),
+      image(picture),
+      fillColour(-1),
+      borderColour(-1),
+      width(0),
+      height(0),
+      animationIndex(0),
+      frame(0),
+      loop(false),
+      finished(false),
+      tiled(true),
+      tileAlign(0)
+{
+}
+
+void GUIAnimation::setFrame(int newFrame)
+{
+    if (kind == KIND_ANIMATION) frame = newFrame;
+}
+
+void GUIAnimation::setFinished(bool set)
+{
+    if (kind == KIND_ANIMATION) finished = set;
+}
+
+bool GUIAnimation::isFinished() const { return kind == KIND_ANIMATION ? finished : true; }
+
+Animation* GUIAnimation::requireAnimation()
+{
+    requireNonNull(imageManager.get());
+    AnimationPtr animation = imageManager->getAnimation(animationIndex);
+    requireNonNull(animation.get());
+    return animation.get();
+}
+
+AnimationPtr GUIAnimation::getAnimation()
+{
+    if (kind != KIND_ANIMATION) return AnimationPtr();
+    requireNonNull(imageManager.get());
+    return imageManager->getAnimation(animationIndex);
+}
+
+GUIRect GUIAnimation::getFrameRect(int rectKey)
+{
+    if (kind != KIND_ANIMATION) return GUIRect();
+    GUIRect r;
+    if (!requireAnimation()->getRect(rectKey, frame, r.x, r.y, r.w, r.h)) return GUIRect();
+    return r;
+}
+
+GUIPoint GUIAnimation::getSize()
+{
+    if (kind == KIND_ANIMATION) {
+        Animation* animation = requireAnimation();
+        return GUIPoint(animation->boxW, animation->boxH);
+    }
+    if (kind == KIND_IMAGE) {
+        requireNonNull(image.get());
+        return GUIPoint(image->getWidth(), image->getHeight());
+    }
+    return GUIPoint(0, 0);
+}
+
+GUIPoint GUIAnimation::getBox()
+{
+    if (kind == KIND_ANIMATION) {
+        Animation* animation = requireAnimation();
+        return GUIPoint(animation->maxX - animation->minX, animation->maxY - animation->minY);
+    }
+    if (kind == KIND_IMAGE) {
+        requireNonNull(image.get());
+        return GUIPoint(image->getWidth(), image->getHeight());
+    }
+    return GUIPoint(0, 0);
+}
+
+int GUIAnimation::draw(ZGraphicsPtr g, int x, int y, bool offsetByFrame, int layerMask, bool flip)
+{
+    if (kind == KIND_ANIMATION) {
+        requireNonNull(g.get());
+        Animation* animation = requireAnimation();
+        if (offsetByFrame) {
+            x += animation->boxX;
+            y += animation->boxY;
+        }
+        int next = imageManager->drawAnimation(g, animationIndex, x - animation->minX, y - animation->minY, frame,
+                                               layerMask, flip, 255);
+        finished = !loop && next == 0;
+        return next;
+    }
+    if (kind == KIND_RECT) {
+        if (width <= 0 || height <= 0) return 0;
+        requireNonNull(g.get());
+        int saved = g->getColor();
+        if (fillColour != -1) {
+            g->setColor(fillColour);
+            g->fillRect(x, y, width, height);
+        }
+        if (borderColour != -1) {
+            g->setColor(borderColour);
+            g->drawRect(x, y, width - 1, height - 1);
+        }
+        g->setColor(saved);
+        return 0;
+    }
+    if (kind == KIND_IMAGE && !image.isNull()) {
+        requireNonNull(g.get());
+        g->drawImage(image, x, y, 0);
+    }
+    return 0;
+}
+
+int GUIAnimation::drawAndAdvance(ZGraphicsPtr g, int x, int y, bool offsetByFrame, int layerMask, bool flip)
+{
+    int next = draw(g, x, y, offsetByFrame, layerMask, flip);
+    if (kind != KIND_ANIMATION) return next;
+    if (!loop && next == 0) {
+        finished = true;
+    } else {
+        frame = next;
+        finished = false;
+        requestRepaint();
+    }
+    return next;
+}
+
+void GUIAnimation::drawTiled(ZGraphicsPtr g, int x, int y, int w, int h, bool offsetByFrame)
+{
+    if (g.isNull()) return;
+    GUIRect savedClip(g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight());
+    if (offsetByFrame && kind == KIND_ANIMATION) {
+        Animation* animation = requireAnimation();
+        x += animation->boxX;
+        y += animation->boxY;
+    }
+    g->clipRect(x, y, w, h);
+
+    if (kind == KIND_RECT) {
+        int savedW = width;
+        int savedH = height;
+        width = w;
+        height = h;
+        draw(g, x, y, false, 0, false);
+        width = savedW;
+        height = savedH;
+    } else {
+        GUIPoint tile = getSize();
+        int next = 0;
+        bool drewAny = false;
+        // a tile of no size cannot fill anything
+        if (tile.x > 0 && tile.y > 0 && w > 0 && h > 0) {
+            int dx = gridOffset(w, tile.x, tileAlign & 3, 1, 2);
+            int dy = gridOffset(h, tile.y, tileAlign & 12, 4, 8);
+            for (int ty = y + dy; ty < y + h; ty += tile.y) {
+                for (int tx = x + dx; tx < x + w; tx += tile.x) {
+                    next = draw(g, tx, ty, false, 0, false);
+                    drewAny = true;
+                }
+            }
+        }
+        if (drewAny && (next != 0 || (kind == KIND_ANIMATION && loop))) {
+            requestRepaint();
+            if (kind == KIND_ANIMATION) frame = next;
+        }
+    }
+    g->setClip(savedClip.x, savedClip.y, savedClip.w, savedClip.h);
+}
+
+void GUIAnimation::requestRepaint()
+{
+    // set through the engine once it is built
+}
+
+}  // namespace gamelib

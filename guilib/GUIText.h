@@ -1,0 +1,92 @@
+// The mark-up text of a widget: literal mark-up or a string-table key,
+// parsed into a tree of chunks, laid out for a width (cached per width)
+// and drawn into a box.
+#pragma once
+
+#include "ZObject.h"
+#include "ZString.h"
+#include "ZHashtable.h"
+#include "ZGraphics.h"
+#include "StringManager.h"
+#include "GUIFont.h"
+#include "GUITextChunk.h"
+
+namespace gamelib {
+
+class GUIText;
+using GUITextPtr = zdr::lang::ZPtr<GUIText>;
+
+class GUIText : public zdr::lang::ZObject {
+public:
+    // alignment bits, as the widgets'
+    static constexpr int ALIGN_LEFT = 0;
+    static constexpr int ALIGN_RIGHT = 1;
+    static constexpr int ALIGN_CENTER = 2;
+    static constexpr int ALIGN_JUSTIFY = 3;
+    static constexpr int ALIGN_TOP = 0;
+    static constexpr int ALIGN_BOTTOM = 4;
+    static constexpr int ALIGN_VCENTER = 8;
+    static constexpr int ALIGN_HORIZONTAL_MASK = 3;
+    static constexpr int ALIGN_VERTICAL_MASK = 12;
+
+    // nesting of tokens past which a token is shown as its name
+    static constexpr int MAX_TOKEN_DEPTH = 8;
+
+    GUIText();
+
+    const char* getClassName() override { return "GUIText"; }
+
+    // ---- sources
+    // null: an empty text; parsing waits for the next use
+    void setText(zdr::lang::ZStringPtr markup);
+    void setKey(zdr::lang::ZStringPtr newKey);
+    void resolveKey();
+    // re-resolves after a language change, parses when there is no tree
+    void validate();
+    // null: the engine's default font; parses at once
+    void setFont(GUIFontPtr newFont);
+    // the text's own font, else the engine's default
+    GUIFontPtr getBaseFont();
+    void setResource(zdr::lang::ZStringPtr name, zdr::lang::ZObjectPtr value);
+    // the text-local value, else the engine's; null when absent
+    zdr::lang::ZObjectPtr getResource(zdr::lang::ZStringPtr name);
+    void parse();
+
+    // ---- layout and drawing
+    int layout(int width);
+    int getHeight(int width);
+    int getWidth(int width);
+    int getTopOffset(int y, int boxHeight);
+    void draw(zdr::microedition::lcdui::ZGraphicsPtr g, int x, int y, int w, int h);
+    void measureChunk(GUITextChunk* chunk);
+    int layoutParagraph(GUITextChunk* paragraph, int width);
+    void drawChunks(zdr::microedition::lcdui::ZGraphicsPtr g, GUITextChunk* paragraph, int x, int y);
+
+    // ---- fields, in declared order
+    int languageStamp;
+    zdr::lang::ZStringPtr key;
+    zdr::lang::ZStringPtr source;
+    int layoutWidth;
+    int height;
+    int widest;
+    int spacing;
+    GUITextChunkPtr root;
+    StringManagerPtr stringManager;
+    GUIFontPtr font;
+    int defaultAlign;
+    bool breakOnNewline;
+    int maxHeight;
+    GUITextPtr ellipsis;
+    zdr::util::ZHashtablePtr resources;
+
+private:
+    // answers the index where this level stopped
+    int parseContent(GUITextChunk* paragraph, zdr::lang::ZString* text, int start, int depth);
+    void addWord(GUITextChunk* paragraph, zdr::lang::ZStringPtr word);
+    // answers the index after the tag's ">"
+    int parseTag(GUITextChunk* paragraph, zdr::lang::ZString* text, int open, int depth);
+    void parseAttributes(GUITextChunk* chunk, zdr::lang::ZString* text, int from, bool fontTag);
+    void dropLayout();
+};
+
+}  // namespace gamelib
