@@ -56,7 +56,7 @@ class ImageSet:
     def _pack(self):
         """Shelf packing, tallest first, one pixel apart."""
         order = sorted(range(len(self.regions)), key=lambda i: -self.regions[i].size[1])
-        width = max(256, max(img.size[0] for img in self.regions) + 2)
+        width = max(img.size[0] for img in self.regions) + 1
         width = max(width, int((sum(img.size[0] * img.size[1] for img in self.regions) * 1.3) ** 0.5))
         places = {}
         x = y = shelf = 0
