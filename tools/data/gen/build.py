@@ -82,6 +82,9 @@ def main(argv):
     flag_codes = [(q.number, q.country) for q in questions if q.kind == "F"]
     geo.render_flags(flag_codes, NODE_MODULES, PROFILES, work, stage, content.FLAG_FIRST)
 
+    for scratch in ("svg", "raw", "flags"):
+        shutil.rmtree(os.path.join(work, scratch), ignore_errors=True)
+
     step("tables and texts")
     texts = tables.write_all(stage, CONTENT, PROFILES, levels_doc, questions, ranges)
 
