@@ -294,3 +294,20 @@ TEST_F(TextRectTest, WordWiderThanTheRectangleStandsAlone)
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AAAAAAAA"), 40, 30, 10, 20, 1, 255);
     EXPECT_NE(-1, inkExtent(image, 30).first);
 }
+
+TEST_F(InputTest, ReportedNewSizeRechecksTheProfileAndDropsInput)
+{
+    apptest::AppFolder folder("sizechange");
+    apptest::writeProfile(folder.res(), 240, 320, "");
+    folder.open();
+    GameLib::frameTiming.resolutionSupported = false;
+    ZGraphicsPtr before = ScreenCanvas::graphics;
+    canvas()->keyPressed(53);
+    ScreenCanvas::keyState(50, true);
+    canvas()->sizeChanged(320, 240);
+    EXPECT_TRUE(GameLib::frameTiming.resolutionSupported);
+    EXPECT_NE(before.get(), ScreenCanvas::graphics.get());
+    EXPECT_EQ(240, ScreenCanvas::width);
+    EXPECT_EQ(0, ScreenCanvas::keyStates.up);
+    EXPECT_EQ(-1, ScreenCanvas::keyQueue.readIndex);
+}
