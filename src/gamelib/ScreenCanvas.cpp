@@ -37,7 +37,6 @@ int ScreenCanvas::currentFont = 0;
 const char* const ScreenCanvas::fontNames[6] = {"/menu", "/game", "/game_white", "/score", "/menu_red", "/menu_white"};
 
 namespace {
-const int HCENTER = 1;
 const int VCENTER = 2;
 }  // namespace
 
