@@ -1,0 +1,237 @@
+// The game's one view object: it holds the image sets and cached screens,
+// builds every menu screen, paints the frame by view mode, shows the
+// splash with its loading bar, places the map and drives the zoom.
+#pragma once
+
+#include <cstdint>
+
+#include "ZObject.h"
+#include "ZString.h"
+#include "ZStringArray.h"
+#include "ZGraphics.h"
+#include "ZImage.h"
+
+#include "Animation.h"
+#include "ImageFont.h"
+#include "ImageManager.h"
+#include "SoundManager.h"
+#include "StringManager.h"
+#include "VirtualKeyboard.h"
+
+#include "GUIMessageBox.h"
+#include "GUIModalScreen.h"
+#include "GUIText.h"
+#include "GUIWidget.h"
+
+#include "GameActions.h"
+#include "GameLogic.h"
+#include "HiscoreTable.h"
+
+namespace quorvia {
+
+class GameView : public zdr::lang::ZObject {
+public:
+    using ZStringPtr = zdr::lang::ZStringPtr;
+    using ZGraphicsPtr = zdr::microedition::lcdui::ZGraphicsPtr;
+    using ZImagePtr = zdr::microedition::lcdui::ZImagePtr;
+    using GUIWidgetPtr = gamelib::GUIWidgetPtr;
+    using GUIModalScreenPtr = gamelib::GUIModalScreenPtr;
+    using GUIMessageBoxPtr = gamelib::GUIMessageBoxPtr;
+    using GUITextPtr = gamelib::GUITextPtr;
+    using ImageManagerPtr = gamelib::ImageManagerPtr;
+
+    // view modes of paint
+    static constexpr int VIEW_MENU = 0;
+    static constexpr int VIEW_PLAY = 1;
+    static constexpr int VIEW_NAME_ENTRY = 2;
+
+    // play states the painter tells apart
+    static constexpr int STATE_GAME_OVER = 2;
+    static constexpr int STATE_LEVEL_START = 3;
+    static constexpr int STATE_LEVEL_PASSED = 4;
+    static constexpr int STATE_GAME_COMPLETED = 5;
+    static constexpr int STATE_ZOOM = 11;
+    static constexpr int STATE_DIAGRAM = 13;
+    static constexpr int STATE_DIAGRAM_IQ = 14;
+
+    // colours of the play screen
+    static constexpr int COLOUR_GRID = 0x34261B;
+    static constexpr int COLOUR_CURSOR = 0x222220;
+    static constexpr int COLOUR_RIGHT = 0x1DF942;
+    static constexpr int COLOUR_WRONG = 0xFF0C00;
+    static constexpr int COLOUR_ALMOST = 0xFFEA00;
+    static constexpr int COLOUR_ZOOM = 0x000000;
+
+    // flag questions, counted from 1
+    static constexpr int FIRST_FLAG_QUESTION = 280;
+    static constexpr int LAST_FLAG_QUESTION = 411;
+
+    // highest timer digit of "img/Game" (animations 6 to 21)
+    static constexpr int LAST_TIMER_DIGIT = 15;
+
+    GameView();
+    ~GameView() override;
+
+    const char* getClassName() override { return "GameView"; }
+
+    // ---- wiring (game view object)
+    void setStringManager(gamelib::StringManagerPtr table);
+    void setUrlStringManager(gamelib::StringManagerPtr table);
+    void setGameLogic(GameLogicPtr gameLogic);
+    void setVirtualKeyboard(gamelib::VirtualKeyboardPtr kb);
+    void setLanguages(zdr::lang::ZStringArrayPtr names, zdr::lang::ZStringArrayPtr ids);
+    void setSoundManager(gamelib::SoundManagerPtr manager);
+
+    gamelib::AnimationPtr getGameAnimation(int index);
+    void initImageSets();
+    void loadShelves();
+    void releasePlayImages();
+    void releaseLevelMapImages();
+    void showSplash();
+    void stepLoadingBar();
+    void paint(ZGraphicsPtr g, int viewMode, int playState);
+    void layoutMap();
+    int getSegmentAt();
+    void startZoom(int ms);
+    void stepZoom();
+
+    // ---- screen kit
+    GUIModalScreenPtr buildMenuFrame(ZStringPtr leftKey, ZStringPtr rightKey, GUIModalScreenPtr screen);
+    GUIWidgetPtr createMenuButton(GUIWidgetPtr widget);
+    GUIWidgetPtr createPlainButton(GUIWidgetPtr widget);
+    void addScrollArrows(GUIWidgetPtr scrolled, GUIWidgetPtr screen, bool withArrows);
+    void addSideArrows(GUIWidgetPtr scrolled, GUIWidgetPtr screen, bool withArrows);
+    void layoutColumn(GUIWidgetPtr container, int y, int step);
+    GUIModalScreenPtr buildQuestionBox(ZStringPtr textKey, int yesType, int noType, GUIWidgetPtr yesScreen,
+                                       GUIWidgetPtr noScreen);
+    GUIMessageBoxPtr buildMessageBox(ZStringPtr textKey, ZStringPtr leftKey, int leftType, ZStringPtr rightKey,
+                                     int rightType);
+    void setTextFont(GUITextPtr text, gamelib::ImageFontPtr font);
+    void postAction(int kind, int type);
+
+    // ---- dialogs
+    void askEnableSound();
+    void askNewOrContinue();
+    void askTerminateGame();
+    void askRefreshWorldHiscores();
+    void showLoadingBox();
+    GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url);
+    void showOpenUrlMessage(ZStringPtr url);
+
+    // ---- start-up screens and main menu
+    void showFirstScreen(bool askLanguage);
+    GUIModalScreenPtr buildLanguageChoice();
+    GUIModalScreenPtr buildStartMessage(GUIWidgetPtr next);
+    GUIModalScreenPtr buildMainMenu(bool inGame);
+    void showMainMenu(bool inGame);
+    void refreshLanguageItem(GUIWidgetPtr item);
+    void setContinueVisible(bool visible);
+
+    // ---- settings, help, about, more games, mode choosers
+    GUIModalScreenPtr buildSettingsScreen(bool inGame);
+    GUIModalScreenPtr buildHelpScreen();
+    GUIModalScreenPtr buildAboutScreen();
+    GUIModalScreenPtr buildMoreGamesScreen();
+    GUIModalScreenPtr buildNewGameModeChoice();
+    GUIModalScreenPtr buildLocalHiscoreModeChoice();
+    GUIModalScreenPtr buildWorldHiscoreModeChoice();
+    GUIModalScreenPtr buildIqModeChoice();
+    void showNewGameModeChoice();
+
+    // ---- level map and level message
+    GUIModalScreenPtr buildLevelMap();
+    void showLevelMap();
+    void refreshLevelMap();
+    void placeLevelButtons(GUIWidgetPtr container, int yOffset);
+    void selectLevelButton(GUIWidgetPtr button);
+    bool isSelectedLevel(GUIWidgetPtr widget);
+    GUIModalScreenPtr buildLevelMessage();
+    void showLevelMessage();
+
+    // ---- hiscore screens
+    GUIModalScreenPtr buildHiscoreScreen(HiscoreTablePtr table);
+    GUIModalScreenPtr buildWorldHiscoreScreen(HiscoreTablePtr table);
+
+    // ---- play screen
+    void prepareMapImage();
+    void paintPlay(ZGraphicsPtr g, int state);
+    void buildMenuBackground();
+    void paintCursor(ZGraphicsPtr g, int segment, int colour);
+    void tileImage(ZGraphicsPtr g, ImageManagerPtr set, int index, int x0, int y0, bool horizontal);
+    void paintGrid(ZGraphicsPtr g);
+    void paintSegmentNumbers(ZGraphicsPtr g);
+    void paintBorder(ZGraphicsPtr g);
+    void paintQuestionBar(ZGraphicsPtr g);
+    void paintZoomRect(ZGraphicsPtr g);
+    void paintTopBar(ZGraphicsPtr g);
+    void paintCornerIcons(ZGraphicsPtr g);
+    void paintResult(ZGraphicsPtr g);
+    // animation index of the hardcore timer digit for the time left
+    static int timerDigitAnimation(std::int64_t timeLeftMs);
+
+    // ---- results panels and progress diagram
+    void prepareResults(int state);
+    void buildResultsText(int state);
+    void paintGameEndPanel(ZGraphicsPtr g, int state);
+    void paintLevelEndPanel(ZGraphicsPtr g);
+    void paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight);
+    void paintDiagram(ZGraphicsPtr g);
+    void paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb, int sx,
+                           int sy);
+    void paintLegendItem(ZGraphicsPtr g, ZStringPtr text, int x, int y, int colour);
+
+    // ---- members, in declared order
+    GUIWidgetPtr mainMenuScreen;
+    GUIWidgetPtr levelMapScreen;
+    ZImagePtr playImage;
+    ZImagePtr playBackground;
+    ZImagePtr menuBackground;
+    ZImagePtr shelvesImage;
+    ImageManagerPtr menuImages;
+    ImageManagerPtr gameImages;
+    ImageManagerPtr tourImages;
+    ImageManagerPtr markerImages;
+    ImageManagerPtr markerImages2;
+    ImageManagerPtr borderImages;
+    ImageManagerPtr signImages;
+    ImageManagerPtr badgeImages;
+    GUIWidgetPtr levelFocusFrame;
+    GUIWidgetPtr selectedLevelButton;
+    GUIWidgetPtr levelMapBackground;
+    int mapX = 0;
+    int mapY = 0;
+    int cellSize = 0;
+    int questionBarAlpha = 255;
+    int loadSteps = 4;
+    int loadProgress = 0;
+    int mapSide = 0;
+    int panelWidth = 0;
+    int questionBarFrame = 0;
+    int markerFrame = 0;
+    gamelib::SoundManagerPtr soundManager;
+    zdr::lang::ZStringArrayPtr languageNames;
+    zdr::lang::ZStringArrayPtr languageIds;
+    gamelib::StringManagerPtr strings;
+    gamelib::StringManagerPtr urls;
+    gamelib::VirtualKeyboardPtr keyboard;
+    GameLogicPtr logic;
+    zdr::lang::jbyte touchScreen = 0;
+    int zoomX = 0;
+    int zoomY = 0;
+    int zoomWidth = 0;
+    int zoomHeight = 0;
+    zdr::lang::jbyte zoomFromCentre = 0;
+    int signFrame = 0;
+    zdr::lang::jbyte blink = 0;
+    int zoomStep = 0;
+    int questionBarHeight = 0;
+    ZImagePtr flagImage;
+    int flagIndex = -1;
+    zdr::lang::jbyte markerToggle = 1;
+    zdr::lang::jbyte resultsPrepared = 0;
+    GUITextPtr resultsText;
+};
+
+using GameViewPtr = zdr::lang::ZPtr<GameView>;
+
+}  // namespace quorvia
