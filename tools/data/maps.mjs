@@ -12,7 +12,11 @@ import * as topojson from "topojson-client";
 
 const require = createRequire(import.meta.url);
 const countries = require("i18n-iso-countries");
-const world = require("world-atlas/countries-50m.json");
+// 1:50m shapes in general; 1:10m for the maps of small regions ("detail")
+const TOPOLOGIES = {
+  "50m": () => require("world-atlas/countries-50m.json"),
+  "10m": () => require("world-atlas/countries-10m.json"),
+};
 
 const MAP_UNITS = 1440;
 
@@ -104,6 +108,19 @@ function fourColours(adjacency, limit = 200000) {
   return solve() ? colour : null;
 }
 
+// A polygon wound the wrong way round encloses the rest of the globe (a few
+// tiny islands of the 1:10m set): such a polygon is turned round.
+function rewound(feature) {
+  const g = feature.geometry;
+  if (!g || (g.type !== "Polygon" && g.type !== "MultiPolygon")) return feature;
+  const fix = (polygon) =>
+    d3.geoArea({ type: "Polygon", coordinates: polygon }) > 2 * Math.PI
+      ? polygon.map((ring) => ring.slice().reverse())
+      : polygon;
+  const coordinates = g.type === "Polygon" ? fix(g.coordinates) : g.coordinates.map(fix);
+  return { ...feature, geometry: { type: g.type, coordinates } };
+}
+
 function makeProjection(def) {
   const [w, s, e, n] = def.box;
   const lon0 = def.centre ? def.centre[0] : (w + e) / 2;
@@ -134,21 +151,29 @@ function main() {
   const cities = readCities(citiesFile);
   fs.mkdirSync(outDir, { recursive: true });
 
-  const geometries = world.objects.countries.geometries;
-  const keys = geometries.map(countryKey);
-  const colour = colourClasses(geometries, keys);
-  const features = topojson.feature(world, world.objects.countries).features;
-
-  // merge the parts that share a key (for example Australia's islands)
-  const byKey = new Map();
-  features.forEach((f, i) => {
-    const k = keys[i];
-    if (k === "AQ") return;
-    if (!byKey.has(k)) byKey.set(k, []);
-    byKey.get(k).push(f);
-  });
+  const loaded = new Map();
+  function shapes(detail) {
+    if (!loaded.has(detail)) {
+      const world = TOPOLOGIES[detail]();
+      const geometries = world.objects.countries.geometries;
+      const keys = geometries.map(countryKey);
+      const colour = colourClasses(geometries, keys);
+      const features = topojson.feature(world, world.objects.countries).features.map(rewound);
+      // merge the parts that share a key (for example Australia's islands)
+      const byKey = new Map();
+      features.forEach((f, i) => {
+        const k = keys[i];
+        if (k === "AQ") return;
+        if (!byKey.has(k)) byKey.set(k, []);
+        byKey.get(k).push(f);
+      });
+      loaded.set(detail, { colour, byKey });
+    }
+    return loaded.get(detail);
+  }
 
   for (const def of maps) {
+    const { colour, byKey } = shapes(def.detail ?? "50m");
     const projection = makeProjection(def);
     const full = d3.geoPath(projection);
     const clipped = d3.geoPath(

@@ -73,10 +73,8 @@ def main(argv):
     cities = content.load_cities(os.path.join(CONTENT, "cities.tsv"))
     names = content.load_country_names(os.path.join(work, "names.json"),
                                        os.path.join(CONTENT, "country_names.json"))
-    notes = []
-    questions, ranges = content.build_questions(levels_doc, indexes, cities, names, notes.append)
-    for note in notes:
-        print("    note: " + note)
+    questions, ranges = content.build_questions(levels_doc, indexes, cities, names,
+                                                lambda note: print("    note: " + note, flush=True))
 
     step("flags")
     flag_codes = [(q.number, q.country) for q in questions if q.kind == "F"]
