@@ -7,7 +7,7 @@ drawn at 240x320 proportions and scaled by the profile's factor k.
 import math
 import os
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 import geo
 import layout
@@ -48,7 +48,6 @@ def text_image(text, size, colour, outline=None):
     mask = mask.point(lambda v: 255 if v >= 110 else 0)
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     if outline:
-        from PIL import ImageFilter
         ring = mask.filter(ImageFilter.MaxFilter(3))
         img.paste(outline + (255,), (0, 0), ring)
     img.paste(colour + (255,), (0, 0), mask)

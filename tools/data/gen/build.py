@@ -78,7 +78,7 @@ def main(argv):
 
     step("flags")
     flag_codes = [(q.number, q.country) for q in questions if q.kind == "F"]
-    geo.render_flags(flag_codes, NODE_MODULES, PROFILES, work, stage, content.FLAG_FIRST)
+    geo.render_flags(flag_codes, NODE_MODULES, PROFILES, work, stage)
 
     for scratch in ("svg", "raw", "flags"):
         shutil.rmtree(os.path.join(work, scratch), ignore_errors=True)

@@ -1,7 +1,6 @@
 """Questions and levels: from the level table, the city facts and the maps."""
 
 import json
-import os
 
 from util import DataError
 

@@ -186,7 +186,7 @@ class MapIndex:
         return float(np.sqrt(((xs + x0 - x) ** 2 + (ys + y0 - y) ** 2).min()))
 
 
-def render_flags(codes, node_modules, profiles, work, stage, first_member):
+def render_flags(codes, node_modules, profiles, work, stage):
     """Flags for question numbers first..: img/flags/<number + 1>.png per profile."""
     src_dir = os.path.join(node_modules, "flag-icons", "flags", "4x3")
     jobs, finish = [], []

@@ -561,7 +561,7 @@ def _check_diagram(stage, rep):
 
 def _check_profile(stage, prof, map_numbers, ids, thinking, rep):
     folder = os.path.join(stage, prof["folder"])
-    W, H, k = prof["W"], prof["H"], prof["scale"]
+    W, H = prof["W"], prof["H"]
     table = read_table(os.path.join(stage, prof["size"] + ".dat"), False, rep)
     if table.get("PATH") != prof["folder"]:
         rep.error("%s.dat: PATH must name %s" % (prof["size"], prof["folder"]))
