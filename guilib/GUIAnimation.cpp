@@ -1,6 +1,8 @@
 #include "GUIAnimation.h"
 
 #include "ZExceptionBase.h"
+#include "GUIClip.h"
+#include "GUIEngine.h"
 
 using zdr::lang::ZExceptionBase;
 using zdr::microedition::lcdui::ZGraphicsPtr;
@@ -187,13 +189,13 @@ int GUIAnimation::drawAndAdvance(ZGraphicsPtr g, int x, int y, bool offsetByFram
 void GUIAnimation::drawTiled(ZGraphicsPtr g, int x, int y, int w, int h, bool offsetByFrame)
 {
     if (g.isNull()) return;
-    GUIRect savedClip(g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight());
+    GUIRect savedClip = getClipRect(g);
     if (offsetByFrame && kind == KIND_ANIMATION) {
         Animation* animation = requireAnimation();
         x += animation->boxX;
         y += animation->boxY;
     }
-    g->clipRect(x, y, w, h);
+    clipToRect(g, GUIRect(x, y, w, h));
 
     if (kind == KIND_RECT) {
         int savedW = width;
@@ -223,12 +225,9 @@ void GUIAnimation::drawTiled(ZGraphicsPtr g, int x, int y, int w, int h, bool of
             if (kind == KIND_ANIMATION) frame = next;
         }
     }
-    g->setClip(savedClip.x, savedClip.y, savedClip.w, savedClip.h);
+    setClipRect(g, savedClip);
 }
 
-void GUIAnimation::requestRepaint()
-{
-    // set through the engine once it is built
-}
+void GUIAnimation::requestRepaint() { GUIEngine::getInstance()->requestRepaint(); }
 
 }  // namespace gamelib

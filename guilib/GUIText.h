@@ -10,6 +10,7 @@
 #include "StringManager.h"
 #include "GUIFont.h"
 #include "GUITextChunk.h"
+#include "GUIRect.h"
 
 namespace gamelib {
 
@@ -80,12 +81,30 @@ public:
     zdr::util::ZHashtablePtr resources;
 
 private:
+    // what the attributes of one tag asked for besides the chunk's own fields
+    struct TagAttributes {
+        zdr::lang::ZStringPtr token;
+        zdr::lang::ZStringPtr faceName;
+        bool systemFace = false;
+        int face = 0;
+        int style = 0;
+        int size = 0;
+        int sizeMode = 1;
+        int colour = -1;
+    };
+
     // answers the index where this level stopped
     int parseContent(GUITextChunk* paragraph, zdr::lang::ZString* text, int start, int depth);
-    void addWord(GUITextChunk* paragraph, zdr::lang::ZStringPtr word);
-    // answers the index after the tag's ">"
+    void addWord(GUITextChunk* paragraph, const zdr::lang::jchar* units, int length);
+    // answers the index where parsing goes on
     int parseTag(GUITextChunk* paragraph, zdr::lang::ZString* text, int open, int depth);
-    void parseAttributes(GUITextChunk* chunk, zdr::lang::ZString* text, int from, bool fontTag);
+    void insertToken(GUITextChunk* paragraph, zdr::lang::ZStringPtr name, int depth);
+    void parseAttributes(GUITextChunk* chunk, zdr::lang::ZString* text, int from, bool fontTag,
+                         TagAttributes& found);
+    void applyAttribute(GUITextChunk* chunk, zdr::lang::ZStringPtr name, zdr::lang::ZStringPtr value,
+                        bool fontTag, TagAttributes& found);
+    void makeFont(GUITextChunk* chunk, const TagAttributes& found);
+    void placeFloats(GUITextChunk* paragraph, int width, GUIRect& leftFloat, GUIRect& rightFloat);
     void dropLayout();
 };
 
