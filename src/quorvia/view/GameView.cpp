@@ -1,5 +1,19 @@
 #include "GameView.h"
 
+#include <chrono>
+#include <thread>
+
+#include "GUIEngine.h"
+#include "GameLib.h"
+#include "ScreenCanvas.h"
+#include "ZSystem.h"
+
+using gamelib::GameLib;
+using gamelib::ImageManager;
+using gamelib::ScreenCanvas;
+using zdr::lang::ZSystem;
+using zdr::microedition::lcdui::ZGraphics;
+
 namespace quorvia {
 
 GameView::GameView() = default;
@@ -21,5 +35,165 @@ void GameView::setLanguages(zdr::lang::ZStringArrayPtr names, zdr::lang::ZString
 }
 
 void GameView::setSoundManager(gamelib::SoundManagerPtr manager) { soundManager = manager; }
+
+gamelib::AnimationPtr GameView::getGameAnimation(int index)
+{
+    if (gameImages.isNull()) {
+        return gamelib::AnimationPtr();
+    }
+    return gameImages->animations->get(index);
+}
+
+static gamelib::ImageManagerPtr loadImageSet(const wchar_t* name)
+{
+    gamelib::ImageManagerPtr set = new ImageManager();
+    set->load(zdr::lang::ZStringPtr(name));
+    return set;
+}
+
+void GameView::initImageSets()
+{
+    loadShelves();
+    menuImages = loadImageSet(L"img/Menu");
+    tourImages = loadImageSet(L"img/Tours");
+    markerImages = loadImageSet(L"img/Flajek");
+    markerImages2 = loadImageSet(L"img/Flajek_2");
+    touchScreen = ZSystem::getIntProperty(zdr::lang::ZStringPtr(L"input.touchscreen")) != 0 ? 1 : 0;
+    questionBarFrame = 0;
+    mapSide = 0;
+    resultsText = new gamelib::GUIText();
+    resultsPrepared = 0;
+}
+
+void GameView::loadShelves() { shelvesImage = GameLib::openImage(zdr::lang::ZStringPtr(L"img/shelves")); }
+
+void GameView::releasePlayImages()
+{
+    playImage = nullptr;
+    playBackground = nullptr;
+    gameImages = nullptr;
+    signImages = nullptr;
+    badgeImages = nullptr;
+    mapSide = 0;
+}
+
+void GameView::releaseLevelMapImages()
+{
+    if (!levelMapBackground.isNull()) {
+        levelMapBackground->addPicturePart(gamelib::GUIWidget::PART_ICON, ZImagePtr(), 0, 0);
+        levelMapBackground->clearParts();
+    }
+    shelvesImage = nullptr;
+}
+
+void GameView::showSplash()
+{
+    ZImagePtr splash = GameLib::openImage(zdr::lang::ZStringPtr(L"img/splesh"));
+    std::int64_t t0 = ZSystem::currentTimeMillis();
+    if (!splash.isNull()) {
+        ScreenCanvas::graphics->drawImageOpaque(splash, ScreenCanvas::width / 2, ScreenCanvas::height / 2,
+                                                ZGraphics::HCENTER | ZGraphics::VCENTER);
+        stepLoadingBar();
+    }
+    while (ZSystem::currentTimeMillis() - t0 < 500) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void GameView::stepLoadingBar()
+{
+    int w = ScreenCanvas::width;
+    int h = ScreenCanvas::height;
+    int m = w >> 4;
+    int barY = h - (h >> 5);
+    int barWidth = w - 2 * m;
+    int step = loadSteps > 0 ? barWidth / loadSteps : barWidth;
+    ZGraphicsPtr g = ScreenCanvas::graphics;
+    g->setColor(0xDC3B05);
+    int filled = m + loadProgress;
+    g->fillRect(m, barY, filled < barWidth ? filled : barWidth, h / 50);
+    g->setColor(0xFFFFFF);
+    g->drawRect(m, barY, barWidth, h / 50);
+    loadProgress += step;
+    ScreenCanvas::flushGraphics();
+}
+
+void GameView::paint(ZGraphicsPtr g, int viewMode, int playState)
+{
+    switch (viewMode) {
+    case VIEW_MENU:
+        gamelib::GUIEngine::getInstance()->paint(false);
+        break;
+    case VIEW_PLAY:
+        paintPlay(g, playState);
+        break;
+    case VIEW_NAME_ENTRY:
+        keyboard->paint(g, playImage);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameView::layoutMap()
+{
+    int a = gameImages->getAnimationHeight(24);
+    int b = gameImages->getAnimationHeight(35);
+    mapX = (ScreenCanvas::width - mapSide) >> 1;
+    mapY = a + ((b / 3 + ScreenCanvas::height - mapSide - b - a) >> 1);
+}
+
+int GameView::getSegmentAt()
+{
+    cellSize = mapSide / 3;
+    if (cellSize <= 0) {
+        return 0;  // no map picture yet
+    }
+    int dx = ScreenCanvas::pointer.x - mapX;
+    int dy = ScreenCanvas::pointer.y - mapY;
+    if (dx < 0 || dy < 0) {
+        return 0;
+    }
+    int col = dx / cellSize;
+    int row = dy / cellSize;
+    if (col > 2 || row > 2) {
+        return 0;
+    }
+    return row * 3 + col + 1;
+}
+
+void GameView::startZoom(int ms)
+{
+    int s = logic->zoomSegment != 0 ? logic->zoomSegment : logic->cursor;
+    zoomFromCentre = s == 5 ? 1 : 0;
+    int c = mapSide / 3;
+    zoomWidth = c;
+    zoomHeight = c;
+    zoomX = mapX + ((s - 1) % 3) * c;
+    zoomY = mapY + ((s - 1) / 3) * c;
+    // a zoom of no duration grows to the whole map in one step
+    zoomStep = ms > 0 ? 2 * ((GameLib::framePeriod * c) / ms) : mapSide;
+}
+
+void GameView::stepZoom()
+{
+    int d = zoomFromCentre == 1 ? zoomStep : 2 * zoomStep;
+    zoomX -= d;
+    if (zoomX < mapX) {
+        zoomX = mapX + 1;
+    }
+    zoomY -= d;
+    if (zoomY < mapY) {
+        zoomY = mapY + 1;
+    }
+    zoomWidth += 2 * d;
+    if (zoomWidth > mapSide) {
+        zoomWidth = mapSide - 3;
+    }
+    zoomHeight += 2 * d;
+    if (zoomHeight > mapSide) {
+        zoomHeight = mapSide - 3;
+    }
+}
 
 }  // namespace quorvia
