@@ -1,0 +1,258 @@
+// Painting into a small back buffer: faces, clipping by the client area,
+// the nine-slice frame, layers and what is skipped off the screen.
+#include "widget_support.h"
+
+#include "GUIAnimation.h"
+#include "GUIClip.h"
+
+using namespace widgettest;
+using gamelib::GUIAnimationPtr;
+using zdr::microedition::lcdui::ZGraphicsPtr;
+using zdr::microedition::lcdui::ZImagePtr;
+
+namespace {
+
+const int RED = 0xFF0000;
+const int GREEN = 0x00FF00;
+const int BLUE = 0x0000FF;
+const int BLACK = 0x000000;
+const int YELLOW = 0xFFFF00;
+const int CYAN = 0x00FFFF;
+const int MAGENTA = 0xFF00C0;  // not the transparent 0xF81F
+const int GREY = 0x808080;
+const std::uint16_t WHITE565 = 0xFFFF;
+
+// A widget that counts the calls of its face painters.
+class CountingWidget : public GUIWidget {
+public:
+    explicit CountingWidget(int id) : GUIWidget(id) {}
+    void paintBackground(ZGraphicsPtr g, const GUIRect& r) override
+    {
+        ++backgrounds;
+        GUIWidget::paintBackground(g, r);
+    }
+    void paintIcon(ZGraphicsPtr g, const GUIRect& r) override
+    {
+        ++icons;
+        GUIWidget::paintIcon(g, r);
+    }
+    int backgrounds = 0;
+    int icons = 0;
+};
+using CountingWidgetPtr = zdr::lang::ZPtr<CountingWidget>;
+
+class WidgetPaint : public WidgetFixture {
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        target = zdr::microedition::lcdui::ZImage::createImage(240, 320);
+        g = target->getGraphics();
+        screen = new GUIWidget(0);
+        screen->setFullScreen();
+    }
+
+    void paintAll()
+    {
+        screen->handleEvent(GUIWidget::EVENT_SHOWN, true, nullptr, 0);
+        screen->paint(g, GUIRect::fullScreen());
+        screen->paintOverlay(g, GUIRect::fullScreen());
+    }
+
+    std::uint16_t at(int x, int y) { return g->getSurface()->pixel(x, y); }
+
+    ZImagePtr target;
+    ZGraphicsPtr g;
+    GUIWidgetPtr screen;
+};
+
+TEST_F(WidgetPaint, BackgroundCoversTheBoundsAndChildrenAreCutByTheClientArea)
+{
+    GUIWidgetPtr panel(new GUIWidget(1));
+    panel->setBounds(GUIRect(10, 10, 100, 80));
+    panel->setClientArea(10, 10, 80, 60, false);
+    panel->addRectPart(GUIWidget::PART_BACKGROUND, RED, -1, 0, 0);
+    screen->addChild(panel);
+    GUIWidgetPtr child(new GUIWidget(2));
+    child->setBounds(GUIRect(-20, 40, 200, 40));  // sticks out on three sides
+    child->addRectPart(GUIWidget::PART_BACKGROUND, BLUE, -1, 0, 0);
+    panel->addChild(child);
+
+    paintAll();
+    EXPECT_EQ(WHITE565, at(9, 9));
+    EXPECT_EQ(rgb565(RED), at(10, 10));
+    EXPECT_EQ(rgb565(RED), at(109, 89));
+    EXPECT_EQ(WHITE565, at(110, 90));
+    // the child only inside the client area (20..99, 20..79)
+    EXPECT_EQ(rgb565(RED), at(19, 65));
+    EXPECT_EQ(rgb565(BLUE), at(20, 65));
+    EXPECT_EQ(rgb565(BLUE), at(99, 79));
+    EXPECT_EQ(rgb565(RED), at(100, 65));
+    EXPECT_EQ(rgb565(RED), at(50, 80));
+    EXPECT_EQ(rgb565(RED), at(50, 59));
+    EXPECT_EQ(rgb565(BLUE), at(50, 60));
+    // the clip is put back
+    EXPECT_EQ(GUIRect(0, 0, 240, 320), gamelib::getClipRect(g));
+}
+
+TEST_F(WidgetPaint, ScrolledContentMovesAndDecorationStays)
+{
+    GUIWidgetPtr panel(new GUIWidget(1));
+    panel->setBounds(GUIRect(0, 0, 100, 100));
+    screen->addChild(panel);
+    GUIWidgetPtr item(new GUIWidget(2));
+    item->setBounds(GUIRect(0, 100, 100, 100));
+    item->addRectPart(GUIWidget::PART_BACKGROUND, GREEN, -1, 0, 0);
+    panel->addChild(item);
+    GUIWidgetPtr tag(new GUIWidget(3));
+    tag->layer = GUIWidget::LAYER_DECORATION;
+    tag->setBounds(GUIRect(0, 0, 10, 10));
+    tag->addRectPart(GUIWidget::PART_BACKGROUND, BLACK, -1, 0, 0);
+    panel->addChild(tag);
+    panel->scrollY = 40;
+    panel->scrollTargetY = 40;
+
+    paintAll();
+    EXPECT_EQ(WHITE565, at(50, 59));
+    EXPECT_EQ(rgb565(GREEN), at(50, 60));
+    EXPECT_EQ(rgb565(GREEN), at(50, 99));
+    EXPECT_EQ(WHITE565, at(50, 100));
+    EXPECT_EQ(rgb565(BLACK), at(5, 5));
+}
+
+TEST_F(WidgetPaint, IconIsTiledOverTheClientAreaOrDrawnOnce)
+{
+    GUIWidgetPtr tiledIcon(new GUIWidget(1));
+    tiledIcon->setBounds(GUIRect(0, 0, 30, 30));
+    tiledIcon->setClientArea(5, 5, 20, 20, false);
+    tiledIcon->addRectPart(GUIWidget::PART_ICON, CYAN, -1, 0, 0);
+    screen->addChild(tiledIcon);
+
+    GUIWidgetPtr onceIcon(new GUIWidget(2));
+    onceIcon->setBounds(GUIRect(100, 0, 30, 30));
+    onceIcon->setClientArea(5, 5, 20, 20, false);
+    GUIAnimationPtr picture = onceIcon->addPicturePart(GUIWidget::PART_ICON, solidImage(4, 4, MAGENTA), 0, 0);
+    picture->tiled = false;
+    screen->addChild(onceIcon);
+
+    paintAll();
+    EXPECT_EQ(WHITE565, at(4, 4));
+    EXPECT_EQ(rgb565(CYAN), at(5, 5));
+    EXPECT_EQ(rgb565(CYAN), at(24, 24));
+    EXPECT_EQ(WHITE565, at(25, 25));
+    EXPECT_EQ(rgb565(MAGENTA), at(105, 105 - 100));
+    EXPECT_EQ(rgb565(MAGENTA), at(108, 8));
+    EXPECT_EQ(WHITE565, at(109, 9));
+}
+
+TEST_F(WidgetPaint, NineSliceFrameRunsEachEdgeBetweenItsCorners)
+{
+    // client area on screen: (50, 60, 40, 30); corners 4 x 4, edges 4 thick
+    GUIWidgetPtr box(new GUIWidget(1));
+    box->setBounds(GUIRect(40, 50, 60, 50));
+    box->setClientArea(10, 10, 40, 30, false);
+    box->addPicturePart(GUIWidget::PART_CORNER_TOP_LEFT, solidImage(4, 4, RED), 0, 0);
+    box->addPicturePart(GUIWidget::PART_CORNER_TOP_RIGHT, solidImage(4, 4, GREEN), 0, 0);
+    box->addPicturePart(GUIWidget::PART_CORNER_BOTTOM_LEFT, solidImage(4, 4, BLUE), 0, 0);
+    box->addPicturePart(GUIWidget::PART_CORNER_BOTTOM_RIGHT, solidImage(4, 4, YELLOW), 0, 0);
+    box->addPicturePart(GUIWidget::PART_EDGE_TOP, solidImage(3, 4, CYAN), 0, 0);
+    box->addPicturePart(GUIWidget::PART_EDGE_BOTTOM, solidImage(3, 4, MAGENTA), 0, 0);
+    box->addPicturePart(GUIWidget::PART_EDGE_LEFT, solidImage(4, 3, GREY), 0, 0);
+    box->addPicturePart(GUIWidget::PART_EDGE_RIGHT, solidImage(4, 3, BLACK), 0, 0);
+    screen->addChild(box);
+
+    paintAll();
+    struct Probe {
+        int x;
+        int y;
+        int rgb;
+    };
+    // with no frame offsets the corners sit on the client area's corner
+    // points and each edge runs from the end of its first corner to the
+    // start of the second
+    const Probe probes[] = {
+        {50, 60, RED},     {53, 63, RED},      {90, 60, GREEN},   {93, 63, GREEN},
+        {50, 90, BLUE},    {90, 90, YELLOW},   {93, 93, YELLOW},
+        {54, 60, CYAN},    {89, 63, CYAN},     {54, 90, MAGENTA}, {89, 93, MAGENTA},
+        {50, 64, GREY},    {53, 89, GREY},     {90, 64, BLACK},   {93, 89, BLACK},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(rgb565(p.rgb), at(p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(WHITE565, at(94, 60));
+    EXPECT_EQ(WHITE565, at(60, 75));
+}
+
+TEST_F(WidgetPaint, OffScreenWidgetsAreSkippedButFinishTheirTransition)
+{
+    CountingWidgetPtr away(new CountingWidget(1));
+    away->setBounds(GUIRect(300, 0, 20, 20));
+    away->addRectPart(GUIWidget::PART_BACKGROUND, RED, -1, 0, 0);
+    away->addRectPart(GUIWidget::PART_BACKGROUND, BLUE, -1, GUIWidget::STATE_FOCUSED,
+                      GUIWidget::STATE_FOCUSED | GUIWidget::MASK_TRANSITION);
+    screen->addChild(away);
+    paintAll();
+    EXPECT_EQ(0, away->backgrounds);
+
+    // a transition paints even off the screen, then commits
+    away->setState(GUIWidget::STATE_FOCUSED, true);
+    EXPECT_NE(away->state, away->targetState);
+    screen->paint(g, GUIRect::fullScreen());
+    EXPECT_EQ(1, away->backgrounds);
+    EXPECT_EQ(away->state, away->targetState);
+    screen->paint(g, GUIRect::fullScreen());
+    EXPECT_EQ(1, away->backgrounds);
+}
+
+TEST_F(WidgetPaint, AFullyClippedWidgetPaintsItsBackgroundButNotItsContent)
+{
+    GUIWidgetPtr panel(new GUIWidget(1));
+    panel->setBounds(GUIRect(0, 0, 100, 100));
+    screen->addChild(panel);
+    CountingWidgetPtr below(new CountingWidget(2));
+    below->setBounds(GUIRect(0, 150, 50, 50));
+    panel->addChild(below);
+    paintAll();
+    EXPECT_EQ(1, below->backgrounds);
+    EXPECT_EQ(0, below->icons);
+}
+
+TEST_F(WidgetPaint, HiddenWidgetsAndTheirChildrenAreNotPainted)
+{
+    CountingWidgetPtr hidden(new CountingWidget(1));
+    hidden->setBounds(GUIRect(0, 0, 50, 50));
+    CountingWidgetPtr inner(new CountingWidget(2));
+    inner->setBounds(GUIRect(0, 0, 10, 10));
+    hidden->addChild(inner);
+    screen->addChild(hidden);
+    hidden->setStateImmediate(GUIWidget::STATE_VISIBLE, false);
+    paintAll();
+    EXPECT_EQ(0, hidden->backgrounds);
+    EXPECT_EQ(0, inner->backgrounds);
+}
+
+TEST_F(WidgetPaint, OnlyAScreensOverlayChildrenArePainted)
+{
+    GUIWidgetPtr pop(new GUIWidget(1));
+    pop->layer = GUIWidget::LAYER_OVERLAY;
+    pop->setBounds(GUIRect(0, 0, 10, 10));
+    pop->addRectPart(GUIWidget::PART_BACKGROUND, RED, -1, 0, 0);
+    screen->addChild(pop);
+
+    GUIWidgetPtr panel(new GUIWidget(2));
+    panel->setBounds(GUIRect(100, 100, 50, 50));
+    screen->addChild(panel);
+    GUIWidgetPtr nested(new GUIWidget(3));
+    nested->layer = GUIWidget::LAYER_OVERLAY;
+    nested->setBounds(GUIRect(0, 0, 10, 10));
+    nested->addRectPart(GUIWidget::PART_BACKGROUND, BLUE, -1, 0, 0);
+    panel->addChild(nested);
+
+    screen->handleEvent(GUIWidget::EVENT_SHOWN, true, nullptr, 0);
+    screen->paint(g, GUIRect::fullScreen());
+    EXPECT_EQ(WHITE565, at(5, 5));
+    screen->paintOverlay(g, GUIRect::fullScreen());
+    EXPECT_EQ(rgb565(RED), at(5, 5));
+    EXPECT_EQ(WHITE565, at(105, 105));
+}
+
+}  // namespace
