@@ -45,6 +45,11 @@ LOCAL_RESOURCES = {"OPEN_URL_MESSAGE": {"%url%"},
 for _i in range(9):
     LOCAL_RESOURCES["MORE_GAME%d" % _i] = {"%icon%"}
 
+MENU_ITEM_KEYS = ["CONTINUE", "GAME", "SETTINGS", "HIGHSCORES", "WORLD_HIGHSCORES", "IQ", "HELP", "MORE_GAMES",
+                  "ABOUT", "EXIT", "GAME_CUSTOM", "GAME_HARDCORE", "SOUND_ON", "SOUND_OFF", "CONTROLS"]
+SOFT_KEY_KEYS = ["OK", " OK ", "EXIT", "DOWN", "BACK", "YES", "NO", "CANCEL", "START", "SITE", "NEW_GAME",
+                 "REFRESH_HISCORE"]
+
 SOUNDS = ["menu_move", "menu_select", "choosesegment", "right", "almost", "wrong2", "question", "time",
           "enlargemap2", "menu", "block", "game1", "game2", "game3", "victory", "over"]
 SOUND_BUDGET = 512000
@@ -512,6 +517,30 @@ def _check_texts(res, levels, stage, profiles, rep):
                         three += 1
             if three:
                 rep.note("%s: %d question texts take three lines" % (prof["folder"], three))
+        panel = os.path.join(folder, "img", "Tours.bin")
+        if game_font and os.path.exists(panel):
+            _, anims = parse_image_set(open(panel, "rb").read())
+            box = find_rect(anims[0], 0) if anims else None
+            for lang, table in res.items():
+                for n in range(1, 22):
+                    cat = levels.get("B%d_CAT" % n, "")
+                    for line in (table.get(cat + "_THEME", ""), table.get("MAP_" + levels.get("B%d_MAP" % n, ""), "")):
+                        if box and string_width(game_font, line) > box[2]:
+                            rep.error("%s res_%s level %d: %r is wider than the level panel"
+                                      % (prof["folder"], lang, n, line))
+        menu_font = loaded.get("menu")
+        menu_set = os.path.join(folder, "img", "Menu.bin")
+        if menu_font and os.path.exists(menu_set):
+            regions, anims = parse_image_set(open(menu_set, "rb").read())
+            item_box = find_rect(anims[22], 0) if len(anims) > 22 else None
+            soft_w = frame_box(regions, anims[5][0], 0)[2] if len(anims) > 5 else 0
+            for lang, table in res.items():
+                for key in MENU_ITEM_KEYS:
+                    if item_box and string_width(menu_font, table.get(key, "")) > item_box[2]:
+                        rep.error("%s res_%s %s is wider than a menu button" % (prof["folder"], lang, key))
+                for key in SOFT_KEY_KEYS:
+                    if string_width(menu_font, table.get(key, "")) > soft_w:
+                        rep.error("%s res_%s %s is wider than a soft-key button" % (prof["folder"], lang, key))
         keyboard = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ-<W0123456789")
         if game_font and not all(font_has(game_font, c) for c in keyboard):
             rep.error("%s font game lacks keyboard characters" % prof["folder"])
