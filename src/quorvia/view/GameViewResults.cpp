@@ -1,0 +1,277 @@
+// The results panels of a level's and a game's end, and the progress
+// diagram with the reference curves and the player's curve.
+#include "GameView.h"
+
+#include "GameLib.h"
+#include "ScreenCanvas.h"
+#include "ZInteger.h"
+
+using gamelib::GameLib;
+using gamelib::ImageManager;
+using gamelib::ScreenCanvas;
+using gamelib::StringManager;
+using zdr::lang::ZInteger;
+using zdr::lang::ZStringPtr;
+using zdr::microedition::lcdui::ZGraphics;
+using zdr::microedition::lcdui::ZGraphicsPtr;
+using zdr::microedition::lcdui::ZImage;
+
+namespace quorvia {
+
+namespace {
+
+const int TOP_LEFT = ZGraphics::TOP | ZGraphics::LEFT;
+const int CENTRED = ZGraphics::HCENTER | ZGraphics::VCENTER;
+const int CENTRE_BOTTOM = ZGraphics::HCENTER | ZGraphics::BOTTOM;
+
+const int COLOUR_AXES = 0x000000;
+const int COLOUR_BANDS = 0xF9CF86;
+const int COLOUR_BEGINNER = 0x7A03E9;
+const int COLOUR_ADVANCED = 0xE72829;
+const int COLOUR_EXPERT = 0xF46F03;
+const int COLOUR_PLAYER = 0x0ED511;
+
+ZStringPtr decimal(int n) { return ZStringPtr(L"") + n; }
+
+ZStringPtr countLine(int count)
+{
+    return ZStringPtr(L"<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>") + count + L"<BR>";
+}
+
+// Black axes three pixels thick.
+void paintAxes(ZGraphicsPtr g, int x0, int y0, int x1, int y1)
+{
+    g->setColor(COLOUR_AXES);
+    for (int i = 0; i < 3; i++) {
+        g->drawLine(x0, y0, x0, y1);
+        g->drawLine(x0 + i, y0, x0 + i, y1);
+        g->drawLine(x0, y1, x1, y1);
+        g->drawLine(x0, y1 + i, x1, y1 + i);
+    }
+}
+
+void paintBand(ZGraphicsPtr g, int x, int y, int w, int h)
+{
+    g->setColor(COLOUR_BANDS);
+    g->fillRect(x, y, w, h);
+    g->setColor(COLOUR_AXES);
+    g->drawRect(x, y, w, h);
+}
+
+}  // namespace
+
+void GameView::prepareResults(int state)
+{
+    int w = ScreenCanvas::width;
+    int h = ScreenCanvas::height;
+    ZImagePtr background = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+    playImage = ZImage::createImage(background->getWidth(), background->getHeight());
+    ZGraphicsPtr g = playImage->getGraphics();
+    g->drawImageOpaque(background, 0, 0, TOP_LEFT);
+    background = nullptr;
+
+    ZImagePtr panel = GameLib::openImage(ZStringPtr(L"panel"));
+    panelWidth = panel->getWidth();
+    g->drawImage(panel, w >> 1, h >> 1, CENTRED);
+
+    signImages = new ImageManager();
+    signImages->load(ZStringPtr(state == STATE_GAME_OVER ? L"img/SignOver" : L"img/SignComplete"));
+    buildResultsText(state);
+    resultsPrepared = 1;
+}
+
+void GameView::buildResultsText(int state)
+{
+    ZStringPtr left(L"<ALIGN ALIGN=LEFT>");
+    ZStringPtr right(L"<ALIGN ALIGN=RIGHT>");
+    ZStringPtr br(L"<BR>");
+    int points = logic->total + logic->levelPoints + logic->levelBonus;
+    ZStringPtr text;
+    if (state == STATE_GAME_OVER || state == STATE_GAME_COMPLETED) {
+        text = ZStringPtr(L"<BR><BR>") + left + strings->get(ZStringPtr(L"NAME_X")) + right + logic->levelsPlayed +
+               br + left + strings->get(ZStringPtr(L"POINTS")) + right + points + br +
+               ZStringPtr(L"<ALIGN ALIGN=LEFT>IQ") + right + logic->rating + br;
+    } else if (state == STATE_LEVEL_PASSED) {
+        text = ZStringPtr(L"<BR><BR>") + left + strings->get(ZStringPtr(L"POINTS")) + right + logic->levelPoints +
+               br + left + strings->get(ZStringPtr(L"BONUS")) + right + logic->levelBonus + br +
+               ZStringPtr(L"<FONT FACE=%FONT_MENU_RED%>") + left + strings->get(ZStringPtr(L"TOTAL")) + right +
+               points + ZStringPtr(L"<BR><FONT FACE=%FONT_MENU%>");
+    } else {
+        return;
+    }
+    text = text + countLine(logic->rightCount) + countLine(logic->almostCount) + countLine(logic->wrongCount);
+    if (resultsText.isNull()) {
+        resultsText = new gamelib::GUIText();
+    }
+    resultsText->setText(text);
+}
+
+void GameView::paintGameEndPanel(ZGraphicsPtr g, int state)
+{
+    int w = ScreenCanvas::width;
+    int h = ScreenCanvas::height;
+    g->drawImage(playImage, 0, 0, TOP_LEFT);
+    ScreenCanvas::setFont(0);
+    ZStringPtr title = strings->get(ZStringPtr(state == STATE_GAME_OVER ? L"GAME_OVER" : L"GAME_COMPLETE"));
+    int fh = ScreenCanvas::getFontHeight();
+    int x = w >> 1;
+    int y = (h - 8 * fh) >> 1;
+    ScreenCanvas::setFont(4);
+    ScreenCanvas::drawString(g, title, x, y, CENTRED, 255);
+    ScreenCanvas::setFont(0);
+
+    int tw = ScreenCanvas::stringWidth(title);
+    int sh = signImages->getAnimationHeight(0);
+    signFrame = signImages->drawAnimationOnce(g, 0, x + (tw >> 1), y - (sh >> 1) + (sh >> 2), signFrame);
+
+    int t = panelWidth / 3;
+    resultsText->draw(g, x - t, y, 2 * t, h);
+    paintBadges(g, x - t, y + 4 * (fh + (fh >> 2)), fh >> 2, fh);
+}
+
+void GameView::paintLevelEndPanel(ZGraphicsPtr g)
+{
+    int w = ScreenCanvas::width;
+    int h = ScreenCanvas::height;
+    ZStringPtr text = strings->get(ZStringPtr(L"LEVEL")) + L" " + (logic->level / GameLogic::LEVELS_PER_TOUR + 1) +
+                      L"-" + (logic->getLevelInTour() + 1);
+    g->drawImage(playImage, 0, 0, TOP_LEFT);
+
+    ScreenCanvas::setFont(4);
+    int fh4 = ScreenCanvas::getFontHeight();
+    int x = w >> 1;
+    int y = (h - 8 * fh4) >> 1;
+    ScreenCanvas::drawString(g, text, x, y, CENTRED, 255);
+
+    int sh = signImages->getAnimationHeight(0);
+    int tw = ScreenCanvas::stringWidth(text);
+    int sw = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+    signFrame = signImages->drawAnimationOnce(g, 0, x + (tw >> 1) + sw, y + sh / 5 - (sh >> 1), signFrame);
+
+    ScreenCanvas::setFont(0);
+    int fh = ScreenCanvas::getFontHeight();
+    int t = panelWidth / 3;
+    resultsText->draw(g, x - t, y, 2 * t, h);
+    paintBadges(g, x - t, y + 4 * (fh + (fh >> 2)), fh >> 2, fh);
+}
+
+void GameView::paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight)
+{
+    if (badgeImages.isNull()) {
+        badgeImages = new ImageManager();
+        badgeImages->load(ZStringPtr(L"img/znachki"));
+    }
+    for (int i = 0; i < 3; i++) {
+        badgeImages->drawAnimation(g, i, x, y, 0, 0, false, 255);
+        y += lineHeight + (gap >> 2);
+    }
+}
+
+void GameView::paintDiagram(ZGraphicsPtr g)
+{
+    int w = ScreenCanvas::width;
+    int h = ScreenCanvas::height;
+    if (!menuBackground.isNull()) {
+        g->drawImageOpaque(menuBackground, 0, 0, TOP_LEFT);
+    }
+    int x0 = w >> 3;
+    int x1 = w - (w >> 3);
+    int y0 = h / 5;
+    int y1 = h - h / 3;
+    int sx = (x1 - x0) / 12;
+    int sy = (y1 - y0) / 8;
+    paintAxes(g, x0, y0, x1, y1);
+
+    ScreenCanvas::setFont(2);
+    int fh = ScreenCanvas::getFontHeight();
+    for (int n = 1; n <= 12; n++) {
+        int xn = x0 + (n - 1) * sx;
+        g->setColor(COLOUR_AXES);
+        g->fillRect(xn, y1, 1, 4);
+        ZStringPtr label = decimal(n);
+        int lw = ScreenCanvas::stringWidth(label);
+        ScreenCanvas::drawString(g, label, xn - lw / 2, y1 + (fh >> 2) + 4, TOP_LEFT, 255);
+    }
+    for (int v = 30; v <= 100; v += 10) {
+        int yv = y1 - ((v - 20) / 10) * sy;
+        g->setColor(COLOUR_AXES);
+        g->fillRect(x0 - 3, yv, 4, 1);
+        ZStringPtr label = decimal(v);
+        int lw = ScreenCanvas::stringWidth(label);
+        ScreenCanvas::drawString(g, label, x0 - lw - (lw >> 2) - 3, yv - (fh >> 1), TOP_LEFT, 255);
+    }
+
+    int bx = x0 + 3;
+    paintBand(g, bx, y0, 3 * sx, y1 - y0);
+    paintBand(g, bx + 3 * sx, y0, 4 * sx, y1 - y0);
+    paintBand(g, bx + 7 * sx, y0, 5 * sx, y1 - y0);
+    paintBand(g, bx + 7 * sx, y0, 4 * sx, y1 - y0);
+
+    ScreenCanvas::setFont(1);
+    ScreenCanvas::drawString(g, decimal(105), bx + 3 * sx, y0 + fh, CENTRE_BOTTOM, 255);
+    ScreenCanvas::drawString(g, decimal(130), bx + 7 * sx, y0 + fh, CENTRE_BOTTOM, 255);
+    ScreenCanvas::drawString(g, decimal(155), bx + 11 * sx, y0 + fh, CENTRE_BOTTOM, 255);
+
+    gamelib::StringManagerPtr curves = new StringManager();
+    curves->load(ZStringPtr(L"diagram.dat"), true, true);
+    const wchar_t* keys[] = {L"beginner", L"advanced", L"expert"};
+    const int colours[] = {COLOUR_BEGINNER, COLOUR_ADVANCED, COLOUR_EXPERT};
+    for (int i = 0; i < 3; i++) {
+        paintDiagramCurve(g, StringManager::split(curves->get(ZStringPtr(keys[i])), u';'), colours[i], bx, y1, sx,
+                          sy);
+    }
+    ZStringPtr player = logic->getDiagramString(false);
+    if (!player.isNull() && player->length() > 0) {
+        paintDiagramCurve(g, StringManager::split(player, u';'), COLOUR_PLAYER, bx, y1, sx, sy);
+    }
+
+    ScreenCanvas::setFont(5);
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"PROGRESS_DIAGRAM")), w >> 1, y0 >> 2, CENTRED, 255);
+
+    ScreenCanvas::setFont(2);
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_X")), x1, y1, CENTRE_BOTTOM, 255);
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"RATING")), x0, y0 - (fh >> 1), CENTRE_BOTTOM, 255);
+    ScreenCanvas::drawString(g, ZStringPtr(L"IQ"), w >> 1, y0 - (fh >> 1), CENTRE_BOTTOM, 255);
+
+    const wchar_t* legend[] = {L"IQ_MIDDLE", L"IQ_ADVANCED", L"IQ_EXPERT", L"IQ_PLAYER"};
+    const int legendColours[] = {COLOUR_BEGINNER, COLOUR_ADVANCED, COLOUR_EXPERT, COLOUR_PLAYER};
+    int ly = y1 + ((h - y1) >> 1);
+    for (int i = 0; i < 4; i++) {
+        paintLegendItem(g, strings->get(ZStringPtr(legend[i])), w >> 1, ly, legendColours[i]);
+        ly += fh + (fh >> 3);
+    }
+    paintAxes(g, x0, y0, x1, y1);
+}
+
+void GameView::paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb,
+                                 int sx, int sy)
+{
+    g->setColor(colour);
+    int px = 0;
+    int py = 0;
+    for (int i = 0; i < values->length; i++) {
+        int v = ZInteger::parseInt(values->get(i));
+        int above = v - 20 > 0 ? v - 20 : 0;
+        int x = x0 + i * sx;
+        int y = yb - above * sy / 10;
+        if (i > 0) {
+            g->drawLine(px, py, x, y);
+            g->drawLine(px - 1, py, x - 1, y);
+        }
+        px = x;
+        py = y;
+    }
+}
+
+void GameView::paintLegendItem(ZGraphicsPtr g, ZStringPtr text, int x, int y, int colour)
+{
+    int fh = ScreenCanvas::getFontHeight();
+    ScreenCanvas::drawString(g, text, x, y, ZGraphics::LEFT | ZGraphics::BOTTOM, 255);
+    g->setColor(colour);
+    for (int i = 0; i < 3; i++) {
+        int ly = y - (fh >> 1) + i;
+        g->drawLine(x - 6, ly, x - (ScreenCanvas::width >> 3) - 6, ly);
+    }
+}
+
+}  // namespace quorvia
