@@ -541,6 +541,15 @@ def _check_texts(res, levels, stage, profiles, rep):
                 for key in SOFT_KEY_KEYS:
                     if string_width(menu_font, table.get(key, "")) > soft_w:
                         rep.error("%s res_%s %s is wider than a soft-key button" % (prof["folder"], lang, key))
+        white = loaded.get("game_white")
+        red = loaded.get("menu_red")
+        for lang, table in res.items():
+            for key in ("IQ_MIDDLE", "IQ_ADVANCED", "IQ_EXPERT", "IQ_PLAYER"):
+                if white and string_width(white, table.get(key, "")) > prof["W"] // 2 - 4 * prof["scale"]:
+                    rep.error("%s res_%s %s runs off the diagram's legend" % (prof["folder"], lang, key))
+            for key in ("GAME_OVER", "GAME_COMPLETE"):
+                if red and string_width(red, table.get(key, "")) > prof["W"] - 40 * prof["scale"]:
+                    rep.error("%s res_%s %s is too wide a title" % (prof["folder"], lang, key))
         keyboard = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ-<W0123456789")
         if game_font and not all(font_has(game_font, c) for c in keyboard):
             rep.error("%s font game lacks keyboard characters" % prof["folder"])
