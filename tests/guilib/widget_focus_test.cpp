@@ -284,3 +284,46 @@ TEST_F(WidgetKeys, OwnKeysFirstAsksTheParentBeforeTheChildren)
 }
 
 }  // namespace
+
+namespace {
+
+class WidgetFocusByKeys : public WidgetFocus {};
+
+TEST_F(WidgetFocusByKeys, HoldingDownMovesTheFocusAboutEveryRepeatTime)
+{
+    makeList({0, 1, 2, 3});
+    list->bindAction(GUIWidget::EVENT_DOWN, GUIAction::ACTION_FOCUS_NEXT, 0, zdr::lang::ZObjectPtr(), nullptr);
+    focus(0);
+    ScreenCanvas::keyStates.down = 1;
+    std::vector<int> seen;
+    // 20 frames of 42 ms, each one key step and the queue drained
+    for (int frame = 0; frame < 20; ++frame) {
+        advance(42);
+        list->processKeys();
+        for (GUIActionPtr a = engine->pollAction(); !a.isNull(); a = engine->pollAction())
+            engine->processAction(a);
+        seen.push_back(focusedIndex());
+    }
+    // the first move once 200 ms have passed since the list was made, then
+    // one every fifth frame (210 ms)
+    std::vector<int> expected{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 0};
+    EXPECT_EQ(expected, seen);
+}
+
+TEST_F(WidgetFocusByKeys, ShownRestoresTheFocusOfTheTree)
+{
+    GUIWidgetPtr screen(new GUIWidget(50));
+    screen->setFullScreen();
+    makeList({0, 1, 2});
+    screen->addChild(list);
+    items[2]->state |= FOCUSED;
+    items[2]->targetState |= FOCUSED;
+
+    screen->handleEvent(GUIWidget::EVENT_SHOWN, true, nullptr, 0);
+    EXPECT_EQ(2, focusedIndex());
+    EXPECT_TRUE(list->hasState(FOCUSED));
+    EXPECT_TRUE(screen->hasState(FOCUSED));
+    EXPECT_EQ(list.get(), screen->getFocusedChild().get());
+}
+
+}  // namespace

@@ -4,6 +4,11 @@
 
 #include "GUIAnimation.h"
 #include "GUIClip.h"
+#include "GUIFont.h"
+#include "GUIText.h"
+#include "ZFont.h"
+
+#include <algorithm>
 
 using namespace widgettest;
 using gamelib::GUIAnimationPtr;
@@ -253,6 +258,84 @@ TEST_F(WidgetPaint, OnlyAScreensOverlayChildrenArePainted)
     screen->paintOverlay(g, GUIRect::fullScreen());
     EXPECT_EQ(rgb565(RED), at(5, 5));
     EXPECT_EQ(WHITE565, at(105, 105));
+}
+
+}  // namespace
+
+namespace {
+
+// Bounds of the pixels that differ from white inside r; w = 0 when none.
+GUIRect inkBox(ZGraphicsPtr g, const GUIRect& r)
+{
+    int minX = r.x + r.w, minY = r.y + r.h, maxX = -1, maxY = -1;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            if (g->getSurface()->pixel(x, y) == WHITE565)
+                continue;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0)
+        return GUIRect();
+    return GUIRect(minX, minY, maxX - minX + 1, maxY - minY + 1);
+}
+
+class WidgetTextPaint : public WidgetPaint {
+protected:
+    void SetUp() override
+    {
+        WidgetPaint::SetUp();
+        font = new gamelib::GUIFont(zdr::microedition::lcdui::ZFont::getDefaultFont(), BLACK);
+        label = new GUIWidget(1);
+        label->setBounds(GUIRect(20, 50, 200, 100));
+        label->setText(zdr::lang::ZStringPtr(new zdr::lang::ZString(L"Wavy Hill")));
+        label->getText()->setFont(font);
+        screen->addChild(label);
+    }
+
+    GUIRect paintedInk()
+    {
+        target = zdr::microedition::lcdui::ZImage::createImage(240, 320);
+        g = target->getGraphics();
+        screen->paint(g, GUIRect::fullScreen());
+        return inkBox(g, GUIRect(0, 0, 240, 320));
+    }
+
+    gamelib::GUIFontPtr font;
+    GUIWidgetPtr label;
+};
+
+TEST_F(WidgetTextPaint, TextIsDrawnInTheClientAreaAndScrollsWithTheContent)
+{
+    screen->handleEvent(GUIWidget::EVENT_SHOWN, true, nullptr, 0);
+    GUIRect still = paintedInk();
+    ASSERT_GT(still.w, 0);
+    EXPECT_GE(still.x, 20);
+    EXPECT_GE(still.y, 50);
+    EXPECT_LE(still.y + still.h, 150);
+
+    label->scrollX = -3;
+    label->scrollY = 2;
+    GUIRect moved = paintedInk();
+    EXPECT_EQ(still.x + 3, moved.x);
+    EXPECT_EQ(still.y + still.h - 2, moved.y + moved.h);
+
+    // what scrolls out of the client area is cut
+    label->scrollX = 0;
+    label->scrollY = still.y + still.h - 50 - 1;
+    GUIRect cut = paintedInk();
+    EXPECT_EQ(50, cut.y);
+    EXPECT_EQ(1, cut.h);
+}
+
+TEST_F(WidgetTextPaint, TheTextsHeightCountsInTheContentBounds)
+{
+    label->updateContentBounds();
+    EXPECT_EQ(label->getText()->getHeight(200), label->contentBounds.h);
+    EXPECT_GT(label->contentBounds.h, 0);
 }
 
 }  // namespace

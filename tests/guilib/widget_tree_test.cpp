@@ -356,3 +356,29 @@ TEST_F(WidgetTree, DisposeBreaksTheLinksButLeavesTheChildrensParent)
 }
 
 }  // namespace
+
+namespace {
+
+class WidgetAutoSize : public WidgetFixture {};
+
+TEST_F(WidgetAutoSize, SizeToIconGrowsTheWidgetAroundItsFaceKeepingTheInsets)
+{
+    RecordingWidgetPtr w(new RecordingWidget(0));
+    w->setBounds(GUIRect(7, 8, 50, 40));
+    w->setClientArea(5, 6, 40, 30, false);  // insets: right 5, bottom 4
+    w->addPicturePart(GUIWidget::PART_ICON, solidImage(20, 10, 0x00FF00), 0, 0);
+    w->handleEvent(GUIWidget::EVENT_SHOWN, false, nullptr, 0);
+    EXPECT_EQ(GUIRect(7, 8, 50, 40), w->getBounds());
+
+    w->sizeToIcon = true;
+    w->events.clear();
+    EXPECT_EQ(GUIRect(7, 8, 30, 20), w->getBounds());
+    EXPECT_EQ(GUIRect(5, 6, 20, 10), w->clientArea);
+    EXPECT_EQ(std::vector<int>{GUIWidget::EVENT_BOUNDS_CHANGED}, w->events);
+
+    w->events.clear();
+    w->getBounds();
+    EXPECT_TRUE(w->events.empty());
+}
+
+}  // namespace
