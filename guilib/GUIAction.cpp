@@ -9,6 +9,12 @@ namespace gamelib {
 
 using namespace zdr::lang;
 
+GUIAction::SoundPlayer GUIAction::soundPlayer = &GUIAction::playWithManager;
+
+void GUIAction::playWithManager(SoundManager& manager, int slot, bool loop, int pan) {
+    manager.play(slot, loop, pan);
+}
+
 GUIAction::GUIAction(int actionType, int actionParam, ZObjectPtr actionTarget, GUIActionCallback actionCallback)
     : type(actionType),
       param(actionParam),
@@ -75,7 +81,7 @@ void GUIAction::finish() {
     GUIEnginePtr engine = GUIEngine::instance;
     if (engine.isNull() || engine->soundManager.isNull())
         return;
-    engine->soundManager->play(soundSlot, soundLoop, soundPan);
+    soundPlayer(*engine->soundManager, soundSlot, soundLoop, soundPan);
 }
 
 bool GUIAction::getDataInt(int index, int& out) const {

@@ -10,6 +10,8 @@
 
 namespace gamelib {
 
+class SoundManager;
+
 class GUIAction : public zdr::lang::ZObject {
 public:
     // built-in types; 11, 12, 13, 25, 27 and 29 have no effect of their own
@@ -78,6 +80,12 @@ public:
     // the index-th int of the data; false (and value untouched) when the
     // data is too short
     bool getDataInt(int index, int& value) const;
+
+    // How finish plays a sound: SoundManager::play by default; tests put a
+    // recorder in its place.
+    using SoundPlayer = void (*)(SoundManager& manager, int slot, bool loop, int pan);
+    static SoundPlayer soundPlayer;
+    static void playWithManager(SoundManager& manager, int slot, bool loop, int pan);
 
     // ---- fields, in declared order
     int type;

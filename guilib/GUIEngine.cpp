@@ -8,14 +8,8 @@
 #include "ScreenCanvas.h"
 #include "GUIAction.h"
 #include "GUIWidgetArray.h"
-#if __has_include("GUIText.h")
 #include "GUIText.h"
-#define GUIENGINE_HAS_TEXT 1
-#endif
-#if __has_include("GUIFont.h")
 #include "GUIFont.h"
-#define GUIENGINE_HAS_FONT 1
-#endif
 
 namespace gamelib {
 
@@ -54,10 +48,8 @@ GUIEngine::GUIEngine()
       dragState(DRAG_IDLE),
       dragThreshold(5),
       repaintRequested(0) {
-#ifdef GUIENGINE_HAS_TEXT
     ellipsis = new GUIText();
     ellipsis->setText(ZStringPtr(L"..."));
-#endif
 }
 
 GUIEngine::~GUIEngine() {}
@@ -343,11 +335,7 @@ void GUIEngine::setDefaultFont(GUIFontPtr font) { defaultFont = font; }
 GUIFontPtr GUIEngine::getDefaultFont() const { return defaultFont; }
 
 void GUIEngine::setDefaultImageFont(ImageFontPtr font) {
-#ifdef GUIENGINE_HAS_FONT
     defaultFont = new GUIFont(font);
-#else
-    (void)font;
-#endif
 }
 
 }  // namespace gamelib

@@ -1,10 +1,7 @@
 #include "GUIMessageBox.h"
 
 #include "ScreenCanvas.h"
-#if __has_include("GUIText.h")
 #include "GUIText.h"
-#define GUIMESSAGEBOX_HAS_TEXT 1
-#endif
 
 namespace gamelib {
 
@@ -16,9 +13,7 @@ GUIMessageBox::GUIMessageBox(int boxId) : GUIModalScreen(boxId) {
     textWidget = new GUIWidget(-1);
     textWidget->setSize(ScreenCanvas::width, (ScreenCanvas::height * 3) >> 2);
     textWidget->setText(ZStringPtr(L""));
-#ifdef GUIMESSAGEBOX_HAS_TEXT
     textWidget->getText()->defaultAlign = centred;
-#endif
     textWidget->anchor = centred;
     textWidget->pivot = centred;
     addChild(textWidget);

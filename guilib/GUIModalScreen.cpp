@@ -1,10 +1,7 @@
 #include "GUIModalScreen.h"
 
 #include "GUIAction.h"
-#if __has_include("GUIText.h")
 #include "GUIText.h"
-#define GUIMODALSCREEN_HAS_TEXT 1
-#endif
 
 namespace gamelib {
 
@@ -37,11 +34,9 @@ GUIModalScreen::~GUIModalScreen() {}
 GUIWidgetPtr GUIModalScreen::createSoftKey() {
     GUIWidgetPtr button(new GUIWidget(-1));
     button->sizeToIcon = true;
-#ifdef GUIMODALSCREEN_HAS_TEXT
     GUITextPtr label(new GUIText());
     label->defaultAlign = ALIGN_CENTER | ALIGN_VCENTER;
     button->setTextObject(label);
-#endif
     button->setLayer(LAYER_OVERLAY);
     return button;
 }

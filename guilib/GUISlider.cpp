@@ -2,10 +2,7 @@
 
 #include "GUIAction.h"
 #include "GUIClip.h"
-#if __has_include("GUIAnimation.h")
 #include "GUIAnimation.h"
-#define GUISLIDER_HAS_ANIMATION 1
-#endif
 
 namespace gamelib {
 
@@ -73,7 +70,6 @@ void GUISlider::setMax(int m) {
 }
 
 GUIRect GUISlider::getTrackRect(const GUIRect& r, bool toScreen) {
-#ifdef GUISLIDER_HAS_ANIMATION
     GUIAnimationPtr icon = getPart(PART_ICON);
     if (icon.isNull())
         return r;
@@ -82,10 +78,6 @@ GUIRect GUISlider::getTrackRect(const GUIRect& r, bool toScreen) {
         return r;
     GUIRect t = clientRectToParent(frameRect, true);
     return toScreen ? rectToScreen(t) : t;
-#else
-    (void)toScreen;
-    return r;
-#endif
 }
 
 namespace {
@@ -147,7 +139,6 @@ int GUISlider::valueOffset(int width) const {
 
 void GUISlider::paintIcon(ZGraphicsPtr g, const GUIRect& rect) {
     GUIWidget::paintIcon(g, rect);
-#ifdef GUISLIDER_HAS_ANIMATION
     if (!showsFillAndThumb())
         return;
     GUIAnimationPtr fill = getPart(PART_SLIDER_FILL);
@@ -159,12 +150,10 @@ void GUISlider::paintIcon(ZGraphicsPtr g, const GUIRect& rect) {
     clipToRect(g, filled);
     fill->drawTiled(g, filled.x, filled.y, filled.w, filled.h, false);
     setClipRect(g, saved);
-#endif
 }
 
 void GUISlider::paintFrame(ZGraphicsPtr g, const GUIRect& rect) {
     GUIWidget::paintFrame(g, rect);
-#ifdef GUISLIDER_HAS_ANIMATION
     if (!showsFillAndThumb())
         return;
     GUIAnimationPtr thumb = getPart(PART_SLIDER_THUMB);
@@ -175,7 +164,6 @@ void GUISlider::paintFrame(ZGraphicsPtr g, const GUIRect& rect) {
     int x = t.x + valueOffset(t.w) - (size.x >> 1);
     int y = t.y + ((t.h - size.y) >> 1);
     thumb->draw(g, x, y, false, 0, false);
-#endif
 }
 
 void GUISlider::paintText(ZGraphicsPtr g, const GUIRect& rect) {
