@@ -11,6 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GUIAnimation.h"
+#include "GUIEngine.h"
+#include "GUIFont.h"
+#include "GUIText.h"
 #include "GameLib.h"
 #include "GameLogic.h"
 #include "ImageFont.h"
@@ -383,6 +387,81 @@ TEST_F(DataSet, SoundsFitTheBudgetAndOpen)
     EXPECT_LE(total, 512000);
     sounds->release();
     zdr::microedition::media::ZManager::shutDown();
+}
+
+// Every text that the screens show as mark-up parses and lays out with the
+// named resources the game registers, in every language and profile.
+TEST_F(DataSet, EveryMarkupTextParsesAndLaysOut)
+{
+    using gamelib::GUIAnimation;
+    using gamelib::GUIEngine;
+    using gamelib::GUIFont;
+    using gamelib::GUIText;
+    using gamelib::GUITextPtr;
+    StringManagerPtr levels = table("levels.dat", true);
+    for (const Profile& p : kProfiles) {
+        useProfile(p);
+        std::vector<ImageFontPtr> fonts;
+        for (const char* name : kFonts) {
+            fonts.push_back(new ImageFont());
+            fonts.back()->load(z(name), false);
+        }
+        ImageManagerPtr menu = new ImageManager();
+        menu->load(ZStringPtr(L"img/Menu"));
+        for (const std::string& id : languageIds()) {
+            StringManagerPtr res = table("res_" + id + ".dat", true);
+            std::string url = Z7zipInputStream::getMemberSize(z("/url_" + id + ".dat")) >= 0 ? "url_" + id + ".dat"
+                                                                                             : "url.dat";
+            gamelib::GUIEnginePtr engine = GUIEngine::getInstance();
+            engine->setStringManager(res);
+            engine->setDefaultImageFont(fonts[0]);
+            engine->setResource(ZStringPtr(L"%LOGO%"), GameLib::openImage(ZStringPtr(L"logo")));
+            engine->setResource(ZStringPtr(L"%VENDOR_URL%"),
+                                z("<FONT FACE=%FONT_MENU_RED%>" + get(table(url, true), "VENDOR_URL") +
+                                  "<FONT FACE=DEFAULT>"));
+            engine->setResource(ZStringPtr(L"%VERSION%"), GameLib::getVersion());
+            const char* fontNames[] = {"%FONT_MENU%", "%FONT_MENU_RED%", "%FONT_SCORE%", "%FONT_MENU_WHITE%",
+                                       "%FONT_GAME_WHITE%"};
+            const int fontIndex[] = {0, 4, 3, 5, 2};
+            for (int i = 0; i < 5; i++) engine->setResource(z(fontNames[i]), fonts[fontIndex[i]]);
+
+            std::vector<std::pair<std::string, std::string>> texts;
+            zdr::util::ZEnumerationPtr keys = res->table->keys();
+            while (keys->hasMoreElements()) {
+                std::string key = static_cast<ZString*>(keys->nextElement())->toUtf8();
+                bool plain = key.find_first_not_of("0123456789") == std::string::npos ||
+                             key.compare(0, 5, "CTRL_") == 0 || key.compare(0, 13, "MORE_GAME_URL") == 0 ||
+                             (key[0] == 'B' && key.find('_') != std::string::npos && key.size() < 8);
+                if (!plain) texts.push_back({key, get(res, key)});
+            }
+            for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) {
+                std::string b = "B" + std::to_string(n);
+                std::string cat = get(levels, b + "_CAT");
+                texts.push_back({b + " panel", get(res, cat + "_THEME") + "<BR>" + get(res, "MAP_" + get(levels, b + "_MAP"))});
+            }
+            for (const auto& entry : texts) {
+                GUITextPtr text = new GUIText();
+                text->setFont(new GUIFont(fonts[5]));
+                text->breakOnNewline = entry.first == "HELP_STR";
+                text->setResource(ZStringPtr(L"%URL%"), ZStringPtr(L"https://example.org"));
+                text->setResource(ZStringPtr(L"%TOUR%"), ZStringPtr(L"1"));
+                text->setResource(ZStringPtr(L"%LEVEL%"), ZStringPtr(L"2"));
+                text->setResource(ZStringPtr(L"%LEVEL_NAME%"), z("<FONT FACE=%FONT_MENU_RED%>" + get(res, "LEVEL")));
+                text->setResource(ZStringPtr(L"%LEVEL_MESSAGE%"),
+                                  z("<FONT FACE=%FONT_MENU_WHITE%>" + get(res, get(levels, "B1_CAT"))));
+                text->setResource(ZStringPtr(L"%ICON%"), new GUIAnimation(menu, 7, true));
+                text->setText(z(entry.second));
+                try {
+                    int height = text->getHeight(p.width - p.width / 8);
+                    EXPECT_GT(height, 0) << entry.first;
+                } catch (ZExceptionBase* e) {
+                    ADD_FAILURE() << "res_" << id << " " << entry.first << ": " << ZExceptionBase::getName(e->code);
+                    delete e;
+                }
+            }
+            engine->shutdown();
+        }
+    }
 }
 
 // Look-up compares hashes only: no two members may share one, and no name
