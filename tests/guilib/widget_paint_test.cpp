@@ -7,6 +7,7 @@
 #include "GUIFont.h"
 #include "GUIText.h"
 #include "ZFont.h"
+#include "PictureTestSupport.h"
 
 #include <algorithm>
 
@@ -336,6 +337,121 @@ TEST_F(WidgetTextPaint, TheTextsHeightCountsInTheContentBounds)
     label->updateContentBounds();
     EXPECT_EQ(label->getText()->getHeight(200), label->contentBounds.h);
     EXPECT_GT(label->contentBounds.h, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class WidgetSkin : public WidgetPaint {
+protected:
+    GUIAnimationPtr skin(GUIWidgetPtr w, int part, int dx, int dy, int width, int height, int rgb)
+    {
+        return w->addAnimationPart(part, pieceSet(dx, dy, width, height, rgb), 0, true, 0, 0);
+    }
+};
+
+TEST_F(WidgetSkin, FrameImagesCarryTheirOwnPlacementAroundTheClientArea)
+{
+    // client area on screen: (50, 60, 40, 30)
+    GUIWidgetPtr box(new GUIWidget(1));
+    box->setBounds(GUIRect(40, 50, 60, 50));
+    box->setClientArea(10, 10, 40, 30, false);
+    skin(box, GUIWidget::PART_CORNER_TOP_LEFT, -4, -4, 4, 4, RED);
+    skin(box, GUIWidget::PART_CORNER_TOP_RIGHT, 0, -4, 4, 4, GREEN);
+    skin(box, GUIWidget::PART_CORNER_BOTTOM_LEFT, -4, 0, 4, 4, BLUE);
+    skin(box, GUIWidget::PART_CORNER_BOTTOM_RIGHT, 0, 0, 4, 4, YELLOW);
+    skin(box, GUIWidget::PART_EDGE_TOP, 0, -4, 3, 4, CYAN);
+    skin(box, GUIWidget::PART_EDGE_BOTTOM, 0, 0, 3, 4, MAGENTA);
+    skin(box, GUIWidget::PART_EDGE_LEFT, -4, 0, 4, 3, GREY);
+    skin(box, GUIWidget::PART_EDGE_RIGHT, 0, 0, 4, 3, BLACK);
+    screen->addChild(box);
+
+    paintAll();
+    const std::string expected = picturetest::picture({
+        "RRRRCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCGGGG",
+        "RRRRCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCGGGG",
+        "RRRRCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCGGGG",
+        "RRRRCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCGGGG",
+    });
+    std::string top;
+    for (int y = 56; y < 60; ++y) {
+        for (int x = 46; x < 94; ++x) {
+            std::uint16_t p = at(x, y);
+            top += p == rgb565(RED) ? 'R' : p == rgb565(CYAN) ? 'C' : p == rgb565(GREEN) ? 'G' : '.';
+        }
+        top += '\n';
+    }
+    EXPECT_EQ(expected, top);
+    struct Probe {
+        int x;
+        int y;
+        int rgb;
+    };
+    const Probe probes[] = {
+        {46, 60, GREY},  {49, 89, GREY},  {90, 60, BLACK}, {93, 89, BLACK},
+        {46, 90, BLUE},  {49, 93, BLUE},  {50, 90, MAGENTA}, {89, 93, MAGENTA},
+        {90, 90, YELLOW}, {93, 93, YELLOW},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(rgb565(p.rgb), at(p.x, p.y)) << p.x << "," << p.y;
+    // nothing inside the client area, nothing outside the ring
+    EXPECT_EQ(WHITE565, at(50, 60));
+    EXPECT_EQ(WHITE565, at(89, 89));
+    EXPECT_EQ(WHITE565, at(45, 55));
+    EXPECT_EQ(WHITE565, at(94, 94));
+}
+
+TEST_F(WidgetSkin, TextGoesIntoTheIconsNamedRectangle)
+{
+    GUIWidgetPtr button(new GUIWidget(1));
+    button->setBounds(GUIRect(0, 0, 200, 100));
+    button->textBoxKey = 7;
+    GUIAnimationPtr face = button->addAnimationPart(
+        GUIWidget::PART_ICON, pieceSet(0, 0, 10, 10, GREEN, 1, 7, GUIRect(100, 60, 90, 30)), 0, true, 0, 0);
+    face->tiled = false;
+    button->setText(zdr::lang::ZStringPtr(new zdr::lang::ZString(L"Go")));
+    button->getText()->setFont(new gamelib::GUIFont(zdr::microedition::lcdui::ZFont::getDefaultFont(), BLACK));
+    screen->addChild(button);
+
+    paintAll();
+    GUIRect ink = inkBox(g, GUIRect(20, 0, 220, 320));
+    ASSERT_GT(ink.w, 0);
+    EXPECT_GE(ink.x, 100);
+    EXPECT_GE(ink.y, 60);
+    EXPECT_LE(ink.x + ink.w, 190);
+    EXPECT_LE(ink.y + ink.h, 90);
+    // the face itself, drawn once at the client area's corner
+    EXPECT_EQ(rgb565(GREEN), at(9, 9));
+    EXPECT_EQ(WHITE565, at(10, 10));
+}
+
+TEST_F(WidgetSkin, APlayedOnceTransitionCommitsWhenItsLastFrameIsShown)
+{
+    RecordingWidgetPtr w(new RecordingWidget(1));
+    w->setBounds(GUIRect(0, 0, 20, 20));
+    GUIAnimationPtr steady = w->addRectPart(GUIWidget::PART_ICON, RED, -1, 0, 0);
+    GUIAnimationPtr press = w->addAnimationPart(GUIWidget::PART_ICON, pieceSet(0, 0, 5, 5, BLUE, 3), 0, false,
+                                                GUIWidget::STATE_PRESSED,
+                                                GUIWidget::STATE_PRESSED | GUIWidget::MASK_TRANSITION);
+    press->tiled = false;
+    screen->addChild(w);
+    screen->handleEvent(GUIWidget::EVENT_SHOWN, true, nullptr, 0);
+
+    w->setState(GUIWidget::STATE_PRESSED, true);
+    std::vector<bool> pressed;
+    for (int frame = 0; frame < 4; ++frame) {
+        screen->paint(g, GUIRect::fullScreen());
+        pressed.push_back(w->hasState(GUIWidget::STATE_PRESSED));
+    }
+    EXPECT_EQ((std::vector<bool>{false, false, true, true}), pressed);
+    EXPECT_EQ(steady.get(), w->getPart(GUIWidget::PART_ICON).get());
+
+    // the next transition starts the animation from its first frame again
+    w->setState(GUIWidget::STATE_PRESSED, false);
+    w->setState(GUIWidget::STATE_PRESSED, true);
+    EXPECT_EQ(0, press->frame);
+    EXPECT_FALSE(press->isFinished());
 }
 
 }  // namespace

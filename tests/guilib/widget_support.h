@@ -16,6 +16,10 @@
 #include "ZGraphics.h"
 #include "ZImage.h"
 #include "PlatformDisplay.h"
+#include "ImageManager.h"
+#include "Animation.h"
+#include "GameImage.h"
+#include "ZshortArray2d.h"
 
 namespace widgettest {
 
@@ -137,6 +141,53 @@ inline std::uint16_t rgb565(int rgb)
     int g = (rgb >> 8) & 0xFF;
     int b = rgb & 0xFF;
     return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// An image set of one animation with `frames` frames, each one w x h piece
+// of one colour placed at (dx, dy); every frame may carry the named
+// rectangle (key, rect) when rect has a size.
+inline gamelib::ImageManagerPtr pieceSet(int dx, int dy, int w, int h, int rgb, int frames = 1, int key = 0,
+                                         GUIRect rect = GUIRect())
+{
+    using zdr::lang::jshort;
+    gamelib::ImageManagerPtr set = new gamelib::ImageManager();
+    set->atlas = solidImage(w, h, rgb);
+    set->atlasWidth = w;
+    set->atlasHeight = h;
+    set->images = new gamelib::GameImageArray(1);
+    set->images->set(0, new gamelib::GameImage(set.get(), 0, 0, w, h));
+    gamelib::AnimationPtr animation = new gamelib::Animation();
+    animation->frames = new zdr::lang::ZshortArray2d(frames);
+    if (rect.w > 0)
+        animation->rects = new zdr::lang::ZshortArray2d(frames);
+    for (int i = 0; i < frames; ++i) {
+        zdr::lang::ZshortArrayPtr row = new zdr::lang::ZshortArray(4);
+        row->data[0] = static_cast<jshort>(dx);
+        row->data[1] = static_cast<jshort>(dy);
+        row->data[2] = 0;
+        row->data[3] = 0;
+        animation->frames->set(i, row);
+        if (rect.w > 0) {
+            zdr::lang::ZshortArrayPtr named = new zdr::lang::ZshortArray(5);
+            named->data[0] = static_cast<jshort>(key);
+            named->data[1] = static_cast<jshort>(rect.x);
+            named->data[2] = static_cast<jshort>(rect.y);
+            named->data[3] = static_cast<jshort>(rect.w);
+            named->data[4] = static_cast<jshort>(rect.h);
+            animation->rects->set(i, named);
+        }
+    }
+    animation->minX = dx;
+    animation->minY = dy;
+    animation->maxX = dx + w;
+    animation->maxY = dy + h;
+    animation->boxX = dx;
+    animation->boxY = dy;
+    animation->boxW = w;
+    animation->boxH = h;
+    set->animations = new gamelib::AnimationArray(1);
+    set->animations->set(0, animation);
+    return set;
 }
 
 }  // namespace widgettest
