@@ -541,7 +541,7 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
 
         int x0 = left;
         int gap = blank;
-        switch (wide ? ALIGN_LEFT : align) {
+        switch (wide ? ALIGN_LEFT : align & ALIGN_HORIZONTAL_MASK) {
         case ALIGN_RIGHT:
             right -= used;
             x0 = right;

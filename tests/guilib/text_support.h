@@ -20,6 +20,7 @@
 #include "ZImage.h"
 #include "ZString.h"
 #include "ZshortArray2d.h"
+#include "PlatformDisplay.h"
 
 namespace texttest {
 
