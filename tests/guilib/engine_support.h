@@ -15,6 +15,7 @@
 #include "GUIWidget.h"
 #include "PlatformClock.h"
 #include "ScreenCanvas.h"
+#include "ZImage.h"
 
 namespace enginetest {
 
@@ -95,6 +96,8 @@ protected:
         ScreenCanvas::resetKeys();
         ScreenCanvas::lastKeyCode = 0;
         ScreenCanvas::pointer = ScreenCanvas::Pointer();
+        screenImage = zdr::microedition::lcdui::ZImage::createImage(240, 320);
+        ScreenCanvas::graphics = screenImage->getGraphics();
         playedSounds().clear();
         GUIAction::soundPlayer = &recordSound;
         engine = GUIEngine::getInstance();
@@ -104,6 +107,8 @@ protected:
         engine = nullptr;
         GUIEngine::getInstance()->shutdown();
         ScreenCanvas::resetKeys();
+        ScreenCanvas::graphics = nullptr;
+        screenImage = nullptr;
         GUIAction::soundPlayer = &GUIAction::playWithManager;
         platform::clock::setMillisSource(nullptr);
     }
@@ -164,6 +169,8 @@ protected:
     }
 
     GUIEnginePtr engine;
+    // the screen graphics draw into it
+    zdr::microedition::lcdui::ZImagePtr screenImage;
 };
 
 }  // namespace enginetest
