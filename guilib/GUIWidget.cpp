@@ -167,10 +167,11 @@ GUIWidgetPtr GUIWidget::addChild(GUIWidgetPtr child)
         child = new GUIWidget(-1);
     if (isSelfOrAncestor(child.get()))
         throw new ZExceptionBase(ZExceptionBase::IllegalArgumentException);
+    ZVectorPtr list = children->get(child->layer);
     if (!child->parent.isNull())
         child->parent->removeChild(child);
     child->parent = this;
-    children->get(child->layer)->addElement(child);
+    list->addElement(child);
     return child;
 }
 
