@@ -196,7 +196,10 @@ TEST_F(EngineScreensTest, ConstructionDefaults) {
     EXPECT_TRUE(engine->getEllipsis()->source->equals(L"..."));
     EXPECT_EQ(engine->dragThreshold, 5);
     EXPECT_EQ(engine->dragState, GUIEngine::DRAG_IDLE);
-    EXPECT_TRUE(engine->getDefaultFont().isNull());
+    ASSERT_FALSE(engine->getDefaultFont().isNull());  // the fixture's bitmap font
+    EXPECT_EQ(engine->getDefaultFont()->kind, 1);
+    EXPECT_EQ(engine->getDefaultFont()->imageFont.get(), testFont.get());
+    EXPECT_EQ(GUIEngine::getInstance()->stringManager.get(), nullptr);
     EXPECT_TRUE(engine->getSoundManager().isNull());
     EXPECT_EQ(engine, GUIEngine::getInstance());
 }

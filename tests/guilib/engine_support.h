@@ -15,7 +15,10 @@
 #include "GUIWidget.h"
 #include "PlatformClock.h"
 #include "ScreenCanvas.h"
+#include "text_fonts.h"
 #include "ZImage.h"
+#include "ZGraphics.h"
+#include "PlatformDisplay.h"
 
 namespace enginetest {
 
@@ -79,6 +82,20 @@ inline void recordSound(gamelib::SoundManager&, int slot, bool loop, int pan) {
     playedSounds().push_back({slot, loop, pan});
 }
 
+// A w x h picture of one colour.
+inline zdr::microedition::lcdui::ZImagePtr solidImage(int w, int h, int rgb) {
+    zdr::microedition::lcdui::ZImagePtr image = zdr::microedition::lcdui::ZImage::createImage(w, h);
+    zdr::microedition::lcdui::ZGraphicsPtr g = image->getGraphics();
+    g->setColor(rgb);
+    g->fillRect(0, 0, w - 1, h - 1);
+    return image;
+}
+
+// RGB565 of a 0xRRGGBB colour.
+inline std::uint16_t rgb565(int rgb) {
+    return std::uint16_t((((rgb >> 16) & 0xFF) >> 3) << 11 | (((rgb >> 8) & 0xFF) >> 2) << 5 | ((rgb & 0xFF) >> 3));
+}
+
 inline std::int64_t& clockNow() {
     static std::int64_t now = 0;
     return now;
@@ -101,6 +118,8 @@ protected:
         playedSounds().clear();
         GUIAction::soundPlayer = &recordSound;
         engine = GUIEngine::getInstance();
+        testFont = texttest::makeTestFont(12, 8, 4, 0xFFFFFF);
+        engine->setDefaultImageFont(testFont);
     }
 
     void TearDown() override {
@@ -137,6 +156,14 @@ protected:
 
     static void advance(std::int64_t ms) { clockNow() += ms; }
 
+    // a pixel of the screen picture
+    std::uint16_t pixel(int x, int y) const { return screenImage->getSurface()->pixel(x, y); }
+    void clearScreen(int rgb = 0) {
+        ScreenCanvas::graphics->setClip(0, 0, 240, 320);
+        ScreenCanvas::graphics->setColor(rgb);
+        ScreenCanvas::graphics->fillRect(0, 0, 239, 319);
+    }
+
     // one menu-mode tick: update, then every queued action handled
     void tick() {
         engine->update();
@@ -169,6 +196,8 @@ protected:
     }
 
     GUIEnginePtr engine;
+    // the default font: glyphs 8 x 12 in white, blank 4
+    gamelib::ImageFontPtr testFont;
     // the screen graphics draw into it
     zdr::microedition::lcdui::ZImagePtr screenImage;
 };
