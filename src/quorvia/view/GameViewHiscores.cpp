@@ -1,0 +1,120 @@
+// The local and world hiscore screens: a table as mark-up in two columns,
+// place and name on the left, score on the right.
+#include "GameView.h"
+#include "GameViewKit.h"
+
+#include "GUIAction.h"
+#include "ScreenCanvas.h"
+#include "ZStringBuffer.h"
+
+using gamelib::GUIAction;
+using gamelib::GUIWidget;
+using gamelib::ScreenCanvas;
+using zdr::lang::ZString;
+using zdr::lang::ZStringBuffer;
+using zdr::lang::ZStringBufferPtr;
+using zdr::lang::ZStringPtr;
+
+namespace quorvia {
+
+namespace {
+
+const wchar_t* const LEFT_COLUMN = L"<ALIGN ALIGN=LEFT>";
+const wchar_t* const RIGHT_COLUMN = L"<ALIGN ALIGN=RIGHT>";
+const wchar_t* const LINE_END = L"<BR>";
+const wchar_t* const SEPARATOR = L"-*-";
+
+GameView::GUIWidgetPtr newTableText()
+{
+    const int w = ScreenCanvas::width;
+    GameView::GUIWidgetPtr text = new GUIWidget(-1);
+    text->setSize(w - w / 3, ScreenCanvas::height);
+    text->anchor = kit::CENTRED;
+    text->pivot = kit::CENTRED;
+    return text;
+}
+
+}  // namespace
+
+GameView::GUIModalScreenPtr GameView::buildHiscoreScreen(HiscoreTablePtr table)
+{
+    GUIModalScreenPtr screen = buildMenuFrame(ZStringPtr(), ZStringPtr(L"BACK"), GUIModalScreenPtr());
+    screen->chainAction(GUIWidget::EVENT_RIGHT_SOFT_KEY, GUIAction::ACTION_POP_SCREEN, 0, nullptr, nullptr);
+    GUIWidgetPtr text = newTableText();
+    screen->addChild(text);
+
+    ZStringBufferPtr markup = new ZStringBuffer();
+    int count = table->names.isNull() ? 0 : table->names->length;
+    for (int i = 0; i < count; i++) {
+        int score = 0;
+        if (!table->scores.isNull() && i < table->scores->length && !table->scores->get(i).isNull() &&
+            table->scores->get(i)->length > 0) {
+            score = table->scores->get(i)->data[0];
+        }
+        markup->append(LEFT_COLUMN);
+        markup->append(ZString::valueOf(i + 1));
+        markup->append(L". ");
+        markup->append(kit::escapeMarkup(table->names->get(i)));
+        markup->append(RIGHT_COLUMN);
+        markup->append(ZString::valueOf(score));
+        markup->append(LINE_END);
+    }
+    text->setText(markup->toString());
+    setTextFont(text->getText(), kit::font(kit::FONT_GAME_WHITE));
+    text->getText()->defaultAlign = GUIWidget::ALIGN_VCENTER;
+    return screen;
+}
+
+GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr table)
+{
+    ZStringPtr s = table->reply.isNull() ? ZStringPtr(L"") : table->reply->toString();
+    if (s->length() == 0) {
+        return buildHiscoreScreen(table);
+    }
+    GUIModalScreenPtr screen =
+        buildMenuFrame(ZStringPtr(L"REFRESH_HISCORE"), ZStringPtr(L"BACK"), GUIModalScreenPtr());
+    GUIWidgetPtr text = newTableText();
+    screen->addChild(text);
+    screen->chainAction(GUIWidget::EVENT_RIGHT_SOFT_KEY, GUIAction::ACTION_POP_SCREEN, 0, nullptr, nullptr);
+    screen->chainAction(GUIWidget::EVENT_LEFT_SOFT_KEY, GameAction::ACTION_REFRESH_WORLD_HISCORES, 0, nullptr,
+                        nullptr);
+
+    // place -*- name -*- score, one line each; the table ends where the
+    // format breaks
+    ZStringPtr separator(SEPARATOR);
+    ZStringBufferPtr markup = new ZStringBuffer();
+    while (s->length() > 0) {
+        markup->append(LEFT_COLUMN);
+        int cut = s->indexOf(separator);
+        if (cut < 0) {
+            break;
+        }
+        markup->append(kit::escapeMarkup(s->substring(0, cut)));
+        markup->append(L". ");
+        s = s->substring(cut + separator->length());
+        cut = s->indexOf(separator);
+        if (cut < 0) {
+            break;
+        }
+        markup->append(kit::escapeMarkup(s->substring(0, cut)));
+        s = s->substring(cut + separator->length());
+        markup->append(RIGHT_COLUMN);
+        int lineEnd = s->indexOf(zdr::lang::jchar('\n'));
+        if (lineEnd >= 0) {
+            markup->append(kit::escapeMarkup(s->substring(0, lineEnd)));
+            s = s->substring(lineEnd + 1);
+        } else {
+            markup->append(kit::escapeMarkup(s));
+            s = ZStringPtr(L"");
+        }
+        markup->append(LINE_END);
+    }
+    text->setText(markup->toString());
+    setTextFont(text->getText(), kit::font(kit::FONT_GAME_WHITE));
+    addScrollArrows(text, screen, true);
+    screen->bindActionWithSource(text, GUIWidget::EVENT_UP, GUIAction::ACTION_SCROLL_UP, 0, nullptr, nullptr);
+    screen->bindActionWithSource(text, GUIWidget::EVENT_DOWN, GUIAction::ACTION_SCROLL_DOWN, 0, nullptr, nullptr);
+    return screen;
+}
+
+}  // namespace quorvia
