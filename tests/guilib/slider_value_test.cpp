@@ -5,6 +5,7 @@
 #include "engine_support.h"
 #include "GUISlider.h"
 #include "GUIText.h"
+#include "text_support.h"
 
 namespace enginetest {
 namespace {
@@ -229,6 +230,47 @@ TEST_F(SliderTest, KeysStepWhileFocused) {
         ScreenCanvas::resetKeys();
         EXPECT_EQ(slider->value, s.value);
     }
+}
+
+// An icon whose frame names the track: 100 pixels wide, 14 in from the left.
+TEST_F(SliderTest, NamedTrackRectangleOfTheIconIsTheTrack) {
+    gamelib::ImageManagerPtr icons = texttest::makeImageSet({GUIRect(0, 0, 128, 20)}, 0x00FF00);
+    zdr::lang::ZshortArrayPtr named(new zdr::lang::ZshortArray(5));
+    const short rect[5] = {3, 14, 4, 100, 12};
+    for (int i = 0; i < 5; i++)
+        named->data[i] = rect[i];
+    gamelib::AnimationPtr animation = icons->animations->get(0);
+    animation->rects = new zdr::lang::ZshortArray2d(1);
+    animation->rects->set(0, named);
+    slider->addAnimationPart(GUIWidget::PART_ICON, icons, 0, true, 0, 0);
+    slider->addRectPart(GUIWidget::PART_SLIDER_FILL, 0xFF0000, -1, 0, 0);
+    slider->trackKey = 3;
+    makeVolume(0);
+    tick();
+
+    EXPECT_EQ(slider->getTrackRect(GUIRect(1, 2, 3, 4), false), GUIRect(14, 4, 100, 12));
+    EXPECT_EQ(slider->getTrackRect(GUIRect(1, 2, 3, 4), true), GUIRect(34, 104, 100, 12));
+    slider->trackKey = 4;  // no such rectangle: the given one
+    EXPECT_EQ(slider->getTrackRect(GUIRect(1, 2, 3, 4), true), GUIRect(1, 2, 3, 4));
+    slider->trackKey = 3;
+
+    engine->processAction(pointerAction(GUIWidget::EVENT_POINTER_HELD, {14 + 25, 10}));
+    EXPECT_EQ(slider->value, 16);
+    engine->processAction(pointerAction(GUIWidget::EVENT_POINTER_HELD, {10, 10}));
+    EXPECT_EQ(slider->value, 16);
+    slider->tabIndex = 0;
+    screen->focusFirst();
+    engine->processAction(pointerAction(GUIWidget::EVENT_POINTER_RELEASED, {10, 10}));
+    EXPECT_EQ(slider->value, 12);
+
+    slider->setValue(32);
+    clearScreen();
+    engine->paint(false);
+    EXPECT_EQ(pixel(33, 110), rgb565(0x00FF00));  // groove left of the track
+    EXPECT_EQ(pixel(34, 110), rgb565(0xFF0000));
+    EXPECT_EQ(pixel(83, 110), rgb565(0xFF0000));
+    EXPECT_EQ(pixel(84, 110), rgb565(0x00FF00));
+    EXPECT_EQ(pixel(40, 103), rgb565(0x00FF00));  // above the track
 }
 
 class SliderPaintTest : public SliderTest {
