@@ -1,0 +1,221 @@
+// The results panels at a level's end, a game over and a completed game,
+// reached by playing levels through the rules, on the fixture data set.
+#include "PlayFixture.h"
+
+#include "GUIText.h"
+#include "ZTestSupport.h"
+
+using playtest::rgb565;
+using zdr::lang::ZStringPtr;
+namespace colour = playtest::colour;
+using gamelib::ScreenCanvas;
+using quorvia::GameLogic;
+using quorvia::GameView;
+
+namespace {
+
+class ResultsPanels : public playtest::PlayTest {
+protected:
+    ResultsPanels() : PlayTest("results_panels") {}
+
+    void answerRight()
+    {
+        logic->choose(rightSegment());
+        if (logic->nextPlayState == GameLogic::PLAY_ZOOM) {
+            logic->resultState = 0;
+            logic->choose(rightSegment());
+        }
+    }
+
+    // Plays level n with the answers given (true: right) and paints the
+    // last result, as the controller's states 8 to 10 do.
+    void playLevel(int n, bool right)
+    {
+        logic->startLevel(n);
+        logic->resultState = 0;
+        view->prepareMapImage();
+        for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
+            if (right) {
+                answerRight();
+            } else {
+                logic->choose(wrongSegment());
+            }
+            view->paintPlay(g, logic->nextPlayState);
+            if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
+                logic->resultState = 0;
+                view->prepareMapImage();
+            }
+        }
+    }
+
+    // The panel's badges: x - t with t = panelWidth / 3, from y + 4 (fh + fh / 4).
+    void expectBadges(int titleY)
+    {
+        ScreenCanvas::setFont(0);
+        int fh = ScreenCanvas::getFontHeight();
+        int x = 120 - 150 / 3;
+        int y = titleY + 4 * (fh + (fh >> 2));
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(rgb565(colour::badge(i)), pixel(x + 2, y + 2)) << "badge " << i;
+            y += fh + ((fh >> 2) >> 2);
+        }
+    }
+
+    std::string resultsMarkup() const { return view->resultsText->source->toUtf8(); }
+};
+
+TEST_F(ResultsPanels, LevelPassedPanelWithFiguresSignAndBadges)
+{
+    logic->newGame();
+    playLevel(0, true);
+    ASSERT_EQ(GameLogic::PLAY_LEVEL_FINISHED, logic->nextPlayState);
+    view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+    savePng("results_level_passed_240x320");
+
+    EXPECT_EQ(1, view->resultsPrepared);
+    EXPECT_EQ(150, view->panelWidth);
+    EXPECT_EQ(240, view->playImage->getWidth());
+    EXPECT_EQ(rgb565(colour::RESULTS_BACK), pixel(3, 160));
+    EXPECT_EQ(rgb565(colour::PANEL), pixel(120 - 74, 160 + 99));
+
+    int points = logic->total + logic->levelPoints + logic->levelBonus;
+    std::string expected = "<BR><BR><ALIGN ALIGN=LEFT>POINTS<ALIGN ALIGN=RIGHT>" + std::to_string(logic->levelPoints) +
+                           "<BR><ALIGN ALIGN=LEFT>BONUS<ALIGN ALIGN=RIGHT>" + std::to_string(logic->levelBonus) +
+                           "<BR><FONT FACE=%FONT_MENU_RED%><ALIGN ALIGN=LEFT>TOTAL<ALIGN ALIGN=RIGHT>" +
+                           std::to_string(points) + "<BR><FONT FACE=%FONT_MENU%>" +
+                           "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>7<BR>" +
+                           "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>0<BR>" + "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>0<BR>";
+    EXPECT_EQ(expected, resultsMarkup());
+
+    // title "LEVEL 1-1" in font 4 centred at y = (H - 8 fh4) / 2
+    ScreenCanvas::setFont(4);
+    int y = (320 - 8 * ScreenCanvas::getFontHeight()) >> 1;
+    EXPECT_EQ(rgb565(colour::FONT[4]), pixel(120, y));
+    // the text's figures are drawn in the panel's column (font 0 and 4)
+    int drawn = 0;
+    for (int row = y; row < y + 60; row++) {
+        for (int x = 70; x < 170; x++) {
+            drawn += pixel(x, row) == rgb565(colour::FONT[0]) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    expectBadges(y);
+
+    // the sign: frames 0, 1, 2, then it stays on its last frame
+    int tw = ScreenCanvas::stringWidth(ZStringPtr(L"LEVEL 1-1"));
+    int sw = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+    int signX = 120 + (tw >> 1) + sw;
+    int signY = y + 10 / 5 - (10 >> 1);
+    EXPECT_EQ(rgb565(colour::sign(0)), pixel(signX + 5, signY + 5));
+    for (int frame = 1; frame < 5; frame++) {
+        view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+        EXPECT_EQ(rgb565(colour::sign(std::min(frame, 2))), pixel(signX + 5, signY + 5)) << "paint " << frame;
+    }
+    EXPECT_EQ(2, view->signFrame);
+}
+
+TEST_F(ResultsPanels, NextLevelReplaysTheSignAndDrawsItsMapOnTheResultsBackground)
+{
+    logic->newGame();
+    playLevel(0, true);
+    view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+    view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+    ASSERT_EQ(2, view->signFrame);
+
+    // state 3: the next level starts; any other state drops the panel
+    logic->startLevel(1);
+    logic->resultState = 0;
+    view->prepareMapImage();
+    view->paintPlay(g, GameView::STATE_LEVEL_START);
+    EXPECT_EQ(0, view->resultsPrepared);
+    EXPECT_EQ(0, view->signFrame);
+    EXPECT_EQ(rgb565(colour::LAND), pixel(40, 60)) << "the map is drawn into the results background";
+
+    playLevel(1, true);
+    view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+    EXPECT_EQ(1, view->signFrame) << "played again from its first frame";
+    EXPECT_NE(std::string::npos, resultsMarkup().find("<ALIGN ALIGN=RIGHT>7<BR>"));
+}
+
+TEST_F(ResultsPanels, GameOverCountsTheFailedLevel)
+{
+    logic->newGame();
+    for (int level = 0; level < 3; level++) {
+        playLevel(level, true);
+        ASSERT_EQ(GameLogic::PLAY_LEVEL_FINISHED, logic->nextPlayState);
+        logic->total += logic->levelPoints + logic->levelBonus;
+    }
+    playLevel(3, false);
+    ASSERT_EQ(GameLogic::PLAY_LEVEL_FAILED, logic->nextPlayState);
+    view->paintPlay(g, GameView::STATE_GAME_OVER);
+    savePng("results_game_over_240x320");
+
+    EXPECT_EQ(4, logic->levelsPlayed);
+    int points = logic->total + logic->levelPoints + logic->levelBonus;
+    std::string expected = "<BR><BR><ALIGN ALIGN=LEFT>LEVELS<ALIGN ALIGN=RIGHT>4<BR>"
+                           "<ALIGN ALIGN=LEFT>POINTS<ALIGN ALIGN=RIGHT>" +
+                           std::to_string(points) + "<BR><ALIGN ALIGN=LEFT>IQ<ALIGN ALIGN=RIGHT>" +
+                           std::to_string(logic->rating) + "<BR>" + "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>" +
+                           std::to_string(logic->rightCount) + "<BR>" + "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>" +
+                           std::to_string(logic->almostCount) + "<BR>" + "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>" +
+                           std::to_string(logic->wrongCount) + "<BR>";
+    EXPECT_EQ(expected, resultsMarkup());
+    EXPECT_EQ(0, logic->rightCount) << "counts of the failed level";
+    EXPECT_EQ(7, logic->wrongCount);
+
+    ScreenCanvas::setFont(0);
+    int fh = ScreenCanvas::getFontHeight();
+    int y = (320 - 8 * fh) >> 1;
+    int title = 0;
+    for (int x = 80; x < 160; x++) {
+        title += pixel(x, y) == rgb565(colour::FONT[4]) ? 1 : 0;
+    }
+    EXPECT_GT(title, 20) << "the title in font 4";
+    expectBadges(y);
+    // the game-over sign beside the title, measured in font 0
+    int tw = ScreenCanvas::stringWidth(ZStringPtr(L"GAME OVER"));
+    EXPECT_EQ(rgb565(colour::sign(0)), pixel(120 + (tw >> 1) + 5, y - 5 + 2 + 5));
+}
+
+TEST_F(ResultsPanels, GameCompletedAfterTheLastLevel)
+{
+    logic->newGame();
+    playLevel(20, true);
+    ASSERT_EQ(GameLogic::PLAY_GAME_COMPLETED, logic->nextPlayState);
+    view->paintPlay(g, GameLogic::PLAY_GAME_COMPLETED);
+    view->paintPlay(g, GameView::STATE_GAME_COMPLETED);
+    savePng("results_game_complete_240x320");
+    EXPECT_EQ(1, view->resultsPrepared);
+    EXPECT_NE(std::string::npos, resultsMarkup().find("<ALIGN ALIGN=LEFT>LEVELS<ALIGN ALIGN=RIGHT>1<BR>"));
+    EXPECT_EQ(rgb565(colour::RESULTS_BACK), pixel(3, 3));
+}
+
+TEST_F(ResultsPanels, OtherStatesLeaveTheResultsTextAlone)
+{
+    logic->newGame();
+    view->resultsText->setText(ZStringPtr(L"kept"));
+    for (int state : {0, 3, 7, 11, 13, 14}) {
+        view->buildResultsText(state);
+        EXPECT_EQ("kept", resultsMarkup()) << "state " << state;
+    }
+}
+
+class MissingPanel : public playtest::PlayTest {
+protected:
+    MissingPanel() : PlayTest("results_missing", noBackground()) {}
+    static playtest::Options noBackground()
+    {
+        playtest::Options o;
+        o.resultsBackground = false;
+        return o;
+    }
+};
+
+TEST_F(MissingPanel, MissingBackgroundThrowsAndLeavesThePanelUnprepared)
+{
+    startLevel(0);
+    EXPECT_ZTHROW(view->paintPlay(g, GameView::STATE_LEVEL_PASSED), zdr::lang::ZExceptionBase::NullPointerException);
+    EXPECT_EQ(0, view->resultsPrepared);
+}
+
+}  // namespace
