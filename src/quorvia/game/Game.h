@@ -178,6 +178,19 @@ public:
     // ---- world-hiscore exchange
     void startScoreExchange();
     void pollScoreExchange();
+    // one polling step; failures of the Exception family propagate
+    void pollScoreExchangeStep();
+    // appends to the exchanged table's reply up to MAX_REPLY_CHARS; false
+    // once that much is kept
+    bool appendReply(ZStringPtr text);
+    // the reply is complete: ACTION_REQUEST_DONE posted, connection closed
+    void finishScoreExchange();
+    // a failed or refused request: flags cleared, connection closed
+    void dropScoreConnection();
+    // the loading box on the screen stack, or null
+    gamelib::GUIWidgetPtr findLoadingBox();
+    // ACTION_REQUEST_DONE: the box replaced by the world hiscore screen
+    void finishWorldRequest();
 
     // ---- members, in declared order
     gamelib::StringManagerPtr urls;
@@ -215,8 +228,18 @@ public:
     // timers on by the time spent away
     bool hostPaused = false;
     std::int64_t hostPauseTime = 0;
+    // the top screen seen by the last menu tick (compared, never used)
+    const gamelib::GUIWidget* lastTopScreen = nullptr;
+    // when the key-mapping mode opened
+    std::int64_t controlsOpenTime = 0;
 
 private:
+    // the key-mapping mode: the menus stay on screen under a short note;
+    // a key or a tap after the first 200 ms returns to the menus
+    void updateControls();
+    void paintControls(ZGraphicsPtr g);
+    // shows CONTINUE by gamePaused each time the main menu comes on top
+    void refreshContinueItem();
     // moves every play timer stamp on by ms
     void shiftTimers(std::int64_t ms);
     // the saved game's or the progress store of the current game mode
