@@ -162,6 +162,7 @@ struct Options {
     bool flags = true;           // "img/flags/N" for every flag question
     bool emptyBorderStrip = false;  // animation 1 of "img/Game" with no pieces
     int perLevel = 7;            // questions per level
+    bool splash = true;             // "img/splesh"
     bool resultsBackground = true;  // "img/splesh_2"
     bool nearEdge = false;       // answer points 5 units left of a sub-segment's right edge
     std::map<std::string, std::string> levels;  // level-table entries replaced
@@ -326,7 +327,9 @@ inline void writeDataSet(const std::string& root, const Options& options)
     if (options.resultsBackground) {
         writePicture(root, "img/splesh_2", 240, 320, colour::RESULTS_BACK);
     }
-    writePicture(root, "img/splesh", 100, 50, 0x00C0C0);
+    if (options.splash) {
+        writePicture(root, "img/splesh", 100, 50, 0x00C0C0);
+    }
     writePicture(root, "panel", 150, 200, colour::PANEL);
     fixture::Picture map(MAP_SIDE, MAP_SIDE, opaque(colour::LAND));
     map.fill(100, 100, 20, 20, 0x00000000);  // a lake: the sea shows through
