@@ -157,6 +157,9 @@ private:
     ScreenshotSource screenshot_;
 };
 
+// Writes RGB565 pixels (rows pitch bytes apart) as a BMP file; false on failure.
+bool writeBmp565(const std::string& path, const std::uint16_t* pixels, int width, int height, int pitch);
+
 // Why the last Window::create failed.
 std::string lastError();
 
