@@ -154,7 +154,8 @@ GameView::GUIModalScreenPtr GameView::buildLevelMap()
     levelMapBackground->focusableWhenDisabled = false;
     levelMapBackground->ignoresPress = true;
     levelMapBackground->setLayer(GUIWidget::LAYER_CONTENT);
-    const int yb = (h - levelMapBackground->getBounds().h) >> 1;
+    // the picture is the background's size before its skin is first chosen
+    const int yb = (h - shelvesImage->getHeight()) >> 1;
     levelMapBackground->setPosition(0, yb);
 
     GUIWidgetPtr panel = kit::newSkinned(tourImages, TOURS_PANEL, GUIWidget::LAYER_DECORATION, true);
