@@ -137,8 +137,14 @@ public:
     void setPlayState(int state);
     void updateBlink();
     void startLevelState();
-    void updatePlayState();
-    void updateCountdown();
+    // the current state's step; false when the tick ends there
+    bool updatePlayState();
+    // false when the thinking time ran out
+    bool updateCountdown();
+    // segment n (1 to 9) chosen: scored, and its result state entered
+    void choose(int n);
+    void playSoundOnce(int slot);
+    void stopAllSounds();
 
     // ---- in-play input
     void updatePlay();
@@ -160,6 +166,10 @@ public:
     void showWorldHiscores(HiscoreTablePtr table);
     void showProgressDiagram(bool hardcore);
     void cancelScoreExchange();
+    // StringManager::global reloaded with the texts of language index
+    void loadLanguageTexts(int index);
+    // exchangeTable = table; a request still open for another table is dropped
+    void switchExchangeTable(HiscoreTablePtr table);
 
     // ---- stored state
     void saveSettings();

@@ -1,10 +1,201 @@
-// Placeholder definitions until the world-hiscore exchange lands.
+// The world-hiscore exchange: one HTTP request per table, opened by a menu
+// action and polled once per tick without blocking the frame.
 #include "Game.h"
+
+#include "GUIEngine.h"
+#include "ZConnector.h"
+#include "ZExceptionBase.h"
+
+using namespace zdr::lang;
+using namespace gamelib;
+using zdr::microedition::io::ZConnector;
+using zdr::microedition::io::ZHttpConnection;
+using zdr::microedition::io::ZHttpConnectionPtr;
 
 namespace quorvia {
 
-void Game::startScoreExchange() {}
-void Game::pollScoreExchange() {}
-void Game::cancelScoreExchange() {}
+namespace {
+
+// The request headers, sent in this order.
+const wchar_t* const REQUEST_HEADERS[][2] = {
+    {L"Content-Type", L"text/xml"},
+    {L"User-Agent", L"Mozilla/5.0"},
+    {L"Accept-Language", L"en"},
+    {L"Accept-Charset", L"utf-8; q=0.8"},
+    {L"Accept", L"*/*"},
+    {L"Connection", L"close"},
+};
+
+// Runs step, dropping a failure of the Exception family.
+template<class Step>
+void dropExceptions(Step step)
+{
+    try {
+        step();
+    } catch (ZExceptionBase* e) {
+        if (!e->isA(ZExceptionBase::Exception)) {
+            throw;
+        }
+        delete e;
+    }
+}
+
+}  // namespace
+
+void Game::startScoreExchange()
+{
+    // one connection serves one request
+    if (!connection.isNull()) {
+        dropScoreConnection();
+    }
+    exchangeTable->reply->setLength(0);
+    ZStringPtr address = exchangeTable->getSubmitUrl();
+    dropExceptions([&] {
+        connection = zcast<ZHttpConnection>(ZConnector::open(address, ZConnector::READ_WRITE, true));
+        if (connection.isNull()) {
+            throw new ZExceptionBase(ZExceptionBase::IOException);
+        }
+        connection->setRequestMethod(ZHttpConnection::POST());
+        for (const auto& header : REQUEST_HEADERS) {
+            connection->setRequestProperty(ZStringPtr(header[0]), ZStringPtr(header[1]));
+        }
+        requestPending = 1;
+    });
+}
+
+void Game::pollScoreExchange()
+{
+    dropExceptions([&] { pollScoreExchangeStep(); });
+}
+
+void Game::pollScoreExchangeStep()
+{
+    if (connection.isNull()) {
+        requestPending = 0;
+        requestSent = 0;
+        return;
+    }
+    if (!requestSent) {
+        if (connection->getState() == 2) {
+            requestSent = 1;
+            connection->sendRequest();
+        }
+        return;
+    }
+    bool done = connection->pollResponse();
+    if (replyStream.isNull()) {
+        if (!done) {
+            return;
+        }
+        // a broken status line or header block, or another code than 200:
+        // the request is dropped and its socket closed
+        if (connection->getExchangeState() == ZHttpConnection::STATE_FAILED || connection->getResponseCode() != 200) {
+            dropScoreConnection();
+            return;
+        }
+        replyStream = connection->openDataInputStream();
+        if (replyStream.isNull()) {
+            return;
+        }
+    }
+    if (replyStream->available() < 1) {
+        bool stop = connection->checkTimeout();
+        replyStream = nullptr;
+        requestSent = stop ? 0 : 1;
+        requestPending = stop ? 0 : 1;
+        if (stop) {
+            finishScoreExchange();
+        }
+        return;
+    }
+    for (ZStringPtr text = StringManager::readAll(replyStream); !text.isNull();
+         text = StringManager::readAll(replyStream)) {
+        if (!appendReply(text)) {
+            // the most text kept: what came so far is the reply
+            replyStream = nullptr;
+            requestSent = 0;
+            requestPending = 0;
+            finishScoreExchange();
+            return;
+        }
+    }
+}
+
+bool Game::appendReply(ZStringPtr text)
+{
+    ZStringBufferPtr reply = exchangeTable->reply;
+    int room = MAX_REPLY_CHARS - reply->length();
+    if (text->length() <= room) {
+        reply->append(text);
+        return reply->length() < MAX_REPLY_CHARS;
+    }
+    if (room > 0) {
+        reply->append(text->substring(0, room));
+    }
+    return false;
+}
+
+void Game::finishScoreExchange()
+{
+    view->postAction(GameAction::KIND_PLAIN, ACTION_REQUEST_DONE);
+    connection->close();
+}
+
+void Game::dropScoreConnection()
+{
+    requestSent = 0;
+    requestPending = 0;
+    replyStream = nullptr;
+    ZHttpConnectionPtr open = connection;
+    connection = nullptr;
+    open->close();
+}
+
+void Game::cancelScoreExchange()
+{
+    if (!exchangeTable.isNull()) {
+        exchangeTable->submitted = false;
+    }
+    requestPending = 0;
+    requestSent = 0;
+    if (!connection.isNull()) {
+        connection->close();
+    }
+    connection = nullptr;
+    replyStream = nullptr;
+}
+
+GUIWidgetPtr Game::findLoadingBox()
+{
+    GUIEnginePtr engine = GUIEngine::getInstance();
+    for (int i = engine->screens->size() - 1; i >= 0; i--) {
+        GUIMessageBox* box = dynamic_cast<GUIMessageBox*>(engine->screens->elementAt(i));
+        if (box == nullptr || box->getTextWidget().isNull()) {
+            continue;
+        }
+        GUITextPtr text = box->getTextWidget()->getText();
+        if (!text.isNull() && !text->key.isNull() && text->key->equals(L"LOADING_MSG")) {
+            return GUIWidgetPtr(box);
+        }
+    }
+    return GUIWidgetPtr();
+}
+
+void Game::finishWorldRequest()
+{
+    GUIWidgetPtr box = findLoadingBox();
+    if (box.isNull()) {
+        // the player closed the box: the reply is kept for the next showing
+        return;
+    }
+    GUIEnginePtr engine = GUIEngine::getInstance();
+    if (box.get() == engine->getTopScreen().get()) {
+        engine->popScreen();
+    } else {
+        box->handleEvent(GUIWidget::EVENT_HIDDEN, true, nullptr, 0);
+        engine->screens->removeElement(box);
+    }
+    engine->pushScreen(view->buildWorldHiscoreScreen(exchangeTable));
+}
 
 }  // namespace quorvia
