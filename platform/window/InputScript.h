@@ -29,7 +29,7 @@ std::uint32_t screenshotEventType();
 class InputScript {
 public:
     // how long "key" and "tap" hold: longer than a frame period
-    static const int kHoldMs = 120;
+    static constexpr int kHoldMs = 120;
 
     struct Command {
         std::string verb;

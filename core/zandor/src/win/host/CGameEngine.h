@@ -23,15 +23,15 @@ public:
     using MIDletFactory = zdr::microedition::midlet::ZMIDlet* (*)();
 
     // framework codes of the soft keys and select
-    static const int KEY_SOFT_LEFT = 10000;
-    static const int KEY_SOFT_RIGHT = 10001;
-    static const int KEY_SELECT = 10002;
-    static const int KEY_POUND = 10003;
-    static const int KEY_STAR = 10004;
+    static constexpr int KEY_SOFT_LEFT = 10000;
+    static constexpr int KEY_SOFT_RIGHT = 10001;
+    static constexpr int KEY_SELECT = 10002;
+    static constexpr int KEY_POUND = 10003;
+    static constexpr int KEY_STAR = 10004;
     // mapKey's answer for a key that is not forwarded
-    static const int KEY_DROPPED = -1;
+    static constexpr int KEY_DROPPED = -1;
     // how long a pass waits for a message when none is waiting
-    static const int IDLE_WAIT_MS = 1;
+    static constexpr int IDLE_WAIT_MS = 1;
 
     CGameEngine();
     virtual ~CGameEngine();
