@@ -111,8 +111,9 @@ void Game::saveSettings()
     ZDataOutputStreamPtr out = new ZDataOutputStream(bytes);
     out->write(sound);
     out->write(music);
+    ZbyteArrayPtr record = bytes->toByteArray();
     out->close();
-    writeRecord(ZStringPtr(STORE_SETTINGS), bytes->toByteArray());
+    writeRecord(ZStringPtr(STORE_SETTINGS), record);
 }
 
 void Game::loadSettings()
@@ -150,8 +151,9 @@ void Game::saveGame()
     for (int i = 0; i < LEVELS; i++) {
         out->writeInt(logic->gameScores->data[i]);
     }
+    ZbyteArrayPtr record = bytes->toByteArray();
     out->close();
-    writeRecord(savedGameStore(), bytes->toByteArray());
+    writeRecord(savedGameStore(), record);
 }
 
 // Only a whole record reaches GameLogic: a short one leaves it untouched.
@@ -215,8 +217,9 @@ void Game::saveProgress()
     for (int i = 0; i < LEVELS; i++) {
         out->writeInt(logic->lastScores->data[i]);
     }
+    ZbyteArrayPtr record = bytes->toByteArray();
     out->close();
-    writeRecord(progressStore(), bytes->toByteArray());
+    writeRecord(progressStore(), record);
 }
 
 // A short record changes nothing. The current level is kept on an open
