@@ -221,6 +221,15 @@ inline std::int64_t& clockNow()
 }
 inline std::int64_t readClock() { return clockNow(); }
 
+// ---- sounds the actions ask for ----
+
+inline std::vector<int>& playedSounds()
+{
+    static std::vector<int> slots;
+    return slots;
+}
+inline void recordSound(gamelib::SoundManager&, int slot, bool, int) { playedSounds().push_back(slot); }
+
 // ---- the view on a data set ----
 
 class MenuView {
@@ -293,6 +302,7 @@ public:
         }
         folder.reset();
         platform::clock::setMillisSource(nullptr);
+        GUIAction::soundPlayer = &GUIAction::playWithManager;
     }
 
     static gamelib::StringManagerPtr table(const std::string& name)
@@ -432,11 +442,14 @@ private:
 
         sound = new gamelib::SoundManager();
         sound->enabled = true;
-        sound->soundVolume = 40;
-        sound->musicVolume = 20;
+        sound->setSoundVolume(40);
+        sound->setMusicVolume(20);
+        playedSounds().clear();
+        GUIAction::soundPlayer = &recordSound;
 
         GUIEnginePtr engine = GUIEngine::getInstance();
         engine->setStringManager(strings);
+        engine->setSoundManager(sound);
         engine->setDefaultImageFont(ScreenCanvas::fonts->get(0));
         engine->languageIndex = 0;
         engine->setResource(ZStringPtr(L"%LOGO%"), gamelib::GameLib::openImage(ZStringPtr(L"logo")));
