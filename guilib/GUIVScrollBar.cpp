@@ -18,12 +18,17 @@ GUIWidgetPtr newPart(int anchorAndPivot, bool sizedToIcon) {
     return part;
 }
 
+// Checked before the widget registers itself with the engine.
+int idForScrolled(const GUIWidgetPtr& scrolled, int barId) {
+    if (scrolled.isNull())
+        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
+    return barId;
+}
+
 }  // namespace
 
 GUIVScrollBar::GUIVScrollBar(GUIWidgetPtr scrolled, int pageUp, int pageDown, int stepUp, int stepDown, int barId)
-    : GUIWidget(barId) {
-    if (scrolled.isNull())
-        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
+    : GUIWidget(idForScrolled(scrolled, barId)) {
 
     thumb = newPart(ALIGN_CENTER, true);
     thumb->acceptsDrag = true;

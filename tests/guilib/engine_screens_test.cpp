@@ -179,6 +179,8 @@ TEST_F(EngineScreensTest, ResourcesAreNamedInAnyCaseAndRemovedByNull) {
 
     engine->setResource(ZStringPtr(L"%vendor_url%"), nullptr);
     EXPECT_TRUE(engine->getResource(ZStringPtr(L"%VENDOR_URL%")).isNull());
+    EXPECT_ZTHROW(engine->setResource(nullptr, url), ZExceptionBase::NullPointerException);
+    EXPECT_ZTHROW(engine->getResource(nullptr), ZExceptionBase::NullPointerException);
 }
 
 TEST_F(EngineScreensTest, QueueIsFirstInFirstOut) {

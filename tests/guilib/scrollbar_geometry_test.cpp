@@ -4,6 +4,8 @@
 
 #include "engine_support.h"
 #include "GUIVScrollBar.h"
+#include "ZExceptionBase.h"
+#include "ZTestSupport.h"
 
 namespace enginetest {
 namespace {
@@ -185,6 +187,11 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsToTheMatchingPosition) {
     tick();
     EXPECT_EQ(engine->dragState, GUIEngine::DRAG_IDLE);
     EXPECT_EQ(bar->getThumb()->bounds.y, 70);
+}
+
+TEST_F(ScrollBarTest, NoScrolledWidgetIsANullPointer) {
+    EXPECT_ZTHROW(GUIVScrollBarPtr(new GUIVScrollBar(nullptr, 0, 0, 0, 0, -1)),
+                  zdr::lang::ZExceptionBase::NullPointerException);
 }
 
 TEST_F(ScrollBarTest, DisposeDropsTheParts) {
