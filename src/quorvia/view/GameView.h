@@ -72,7 +72,6 @@ public:
     GameView();
     ~GameView() override;
 
-    const char* getClassName() override { return "GameView"; }
 
     // ---- wiring (game view object)
     void setStringManager(gamelib::StringManagerPtr table);
