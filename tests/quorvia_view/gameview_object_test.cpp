@@ -2,6 +2,7 @@
 // the map picture's preparation, view modes, the splash and the loading bar.
 #include "PlayFixture.h"
 
+#include "GUIModalScreen.h"
 #include "PlatformClock.h"
 #include "VirtualKeyboard.h"
 #include "ZTestSupport.h"
@@ -144,6 +145,15 @@ TEST_F(ViewObject, ViewModesPaintPlayKeyboardOrNothing)
     view->paint(g, 7, 0);
     EXPECT_EQ(filled, pixel(5, 5)) << "a view mode without a row paints nothing";
     EXPECT_EQ(filled, pixel(120, 318));
+
+    // menu mode: the GUI engine's screens, drawn on the screen canvas's graphics
+    ScreenCanvas::graphics = g;
+    gamelib::GUIWidgetPtr menu = new gamelib::GUIModalScreen(-1);
+    menu->addRectPart(gamelib::GUIWidget::PART_BACKGROUND, 0x00FC00, -1, 0, 0);
+    gamelib::GUIEngine::getInstance()->pushScreen(menu);
+    view->paint(g, GameView::VIEW_MENU, 0);
+    ScreenCanvas::graphics = nullptr;
+    EXPECT_EQ(rgb565(0x00FC00), pixel(120, 160));
 
     gamelib::VirtualKeyboardPtr keyboard = new gamelib::VirtualKeyboard();
     keyboard->init(ZStringPtr(L"AB"));
