@@ -241,6 +241,17 @@ const OpenKey* lookup(Key key) {
     return it == s.keys.end() ? nullptr : &it->second;
 }
 
+// The open key and the connection for a value call: kSuccess, or the code
+// the call answers. Caller holds the lock.
+int openKeyAndDatabase(Key key, const OpenKey** open, sqlite3** db) {
+    *open = lookup(key);
+    if (*open == nullptr) {
+        return kInvalidParameter;
+    }
+    *db = database();
+    return *db == nullptr ? kGeneralFailure : kSuccess;
+}
+
 // Inserts the key and every missing key above it; answers its id or -1.
 sqlite3_int64 insertKeyChain(sqlite3* db, Root root, const std::string& path) {
     sqlite3_int64 id = findKeyId(db, root, path);
@@ -260,6 +271,39 @@ sqlite3_int64 insertKeyChain(sqlite3* db, Root root, const std::string& path) {
     return sqlite3_last_insert_rowid(db);
 }
 
+// Inserts the key chain in one transaction; answers the key's id or -1.
+sqlite3_int64 createKeyChain(sqlite3* db, Root root, const std::string& path) {
+    WriteTransaction tx(db);
+    if (!tx.ok()) {
+        return -1;
+    }
+    sqlite3_int64 id = insertKeyChain(db, root, path);
+    return id >= 0 && tx.commit() ? id : -1;
+}
+
+// Opens the key; with create, creates it and every missing key above it first.
+int openKeyAt(Root root, const std::string& path, Key* key, bool create) {
+    if (key == nullptr || !validRoot(root)) {
+        return kInvalidParameter;
+    }
+    *key = 0;
+    std::lock_guard<std::mutex> lock(storeMutex);
+    sqlite3* db = database();
+    if (db == nullptr) {
+        return kGeneralFailure;
+    }
+    std::string clean = normalizePath(path);
+    sqlite3_int64 id = create ? createKeyChain(db, root, clean) : findKeyId(db, root, clean);
+    if (id < 0) {
+        return kGeneralFailure;
+    }
+    if (id == 0) {
+        return kNotFound;
+    }
+    *key = remember(root, clean, id);
+    return kSuccess;
+}
+
 // "a!b%" -> "a!!b!%": the path as a LIKE pattern with '!' as the escape.
 std::string likeEscape(const std::string& text) {
     std::string out;
@@ -275,48 +319,11 @@ std::string likeEscape(const std::string& text) {
 }  // namespace
 
 int openKey(Root root, const std::string& path, Key* key) {
-    if (key == nullptr || !validRoot(root)) {
-        return kInvalidParameter;
-    }
-    *key = 0;
-    std::lock_guard<std::mutex> lock(storeMutex);
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
-    }
-    std::string clean = normalizePath(path);
-    sqlite3_int64 id = findKeyId(db, root, clean);
-    if (id < 0) {
-        return kGeneralFailure;
-    }
-    if (id == 0) {
-        return kNotFound;
-    }
-    *key = remember(root, clean, id);
-    return kSuccess;
+    return openKeyAt(root, path, key, false);
 }
 
 int createKey(Root root, const std::string& path, Key* key) {
-    if (key == nullptr || !validRoot(root)) {
-        return kInvalidParameter;
-    }
-    *key = 0;
-    std::lock_guard<std::mutex> lock(storeMutex);
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
-    }
-    std::string clean = normalizePath(path);
-    WriteTransaction tx(db);
-    if (!tx.ok()) {
-        return kGeneralFailure;
-    }
-    sqlite3_int64 id = insertKeyChain(db, root, clean);
-    if (id < 0 || !tx.commit()) {
-        return kGeneralFailure;
-    }
-    *key = remember(root, clean, id);
-    return kSuccess;
+    return openKeyAt(root, path, key, true);
 }
 
 int closeKey(Key key) {
@@ -369,13 +376,11 @@ int deleteKey(Root root, const std::string& path) {
 
 int setValue(Key key, const std::string& name, int type, const std::vector<std::uint8_t>& data) {
     std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = lookup(key);
-    if (open == nullptr) {
-        return kInvalidParameter;
-    }
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
     }
     WriteTransaction tx(db);
     if (!tx.ok()) {
@@ -400,18 +405,16 @@ int setValue(Key key, const std::string& name, int type, const std::vector<std::
 
 int queryValue(Key key, const std::string& name, int* type, std::vector<std::uint8_t>* data) {
     std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = lookup(key);
-    if (open == nullptr) {
-        return kInvalidParameter;
-    }
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
     }
     Statement q(db, "SELECT type, data FROM reg_values WHERE key_id = ?1 AND name = ?2");
     q.bind(1, open->id);
     q.bind(2, name);
-    int rc = q.step();
+    rc = q.step();
     if (rc == SQLITE_DONE) {
         return kNotFound;
     }
@@ -429,20 +432,21 @@ int queryValue(Key key, const std::string& name, int* type, std::vector<std::uin
 
 int enumValue(Key key, int index, std::string* name, int* type, std::vector<std::uint8_t>* data) {
     std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = lookup(key);
-    if (open == nullptr || index < 0) {
+    if (index < 0) {
         return kInvalidParameter;
     }
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
     }
     Statement q(db,
                 "SELECT name, type, data FROM reg_values WHERE key_id = ?1"
                 " ORDER BY seq LIMIT 1 OFFSET ?2");
     q.bind(1, open->id);
     q.bind(2, static_cast<sqlite3_int64>(index));
-    int rc = q.step();
+    rc = q.step();
     if (rc == SQLITE_DONE) {
         return kNoMoreItems;
     }
@@ -467,17 +471,14 @@ int valueNames(Key key, std::vector<std::string>* names) {
     }
     names->clear();
     std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = lookup(key);
-    if (open == nullptr) {
-        return kInvalidParameter;
-    }
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
     }
     Statement q(db, "SELECT name FROM reg_values WHERE key_id = ?1 ORDER BY seq");
     q.bind(1, open->id);
-    int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
         names->push_back(q.text(0));
     }
@@ -490,13 +491,11 @@ int countValues(Key key, int* count) {
     }
     *count = 0;
     std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = lookup(key);
-    if (open == nullptr) {
-        return kInvalidParameter;
-    }
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
     }
     Statement q(db, "SELECT count(*) FROM reg_values WHERE key_id = ?1");
     q.bind(1, open->id);
@@ -509,13 +508,11 @@ int countValues(Key key, int* count) {
 
 int deleteValue(Key key, const std::string& name) {
     std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = lookup(key);
-    if (open == nullptr) {
-        return kInvalidParameter;
-    }
-    sqlite3* db = database();
-    if (db == nullptr) {
-        return kGeneralFailure;
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
     }
     WriteTransaction tx(db);
     if (!tx.ok()) {

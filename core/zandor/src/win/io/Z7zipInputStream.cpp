@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "PlatformArchive.h"
-#include "PlatformFs.h"
+#include "ZFileInputStream.h"
 
 using namespace zdr::lang;
 namespace parchive = platform::archive;
@@ -93,6 +93,18 @@ int lookUp(ArchiveState& state, const ZStringPtr& name)
     return -1;
 }
 
+// The member position of the name in the open archive, or -1. A null name
+// throws NullPointerException, no open archive IOException. Caller holds
+// the lock.
+int findMember(ArchiveState& state, const ZStringPtr& name)
+{
+    if (name.isNull())
+        throwCode(ZExceptionBase::NullPointerException);
+    if (!state.open)
+        throwCode(ZExceptionBase::IOException);
+    return lookUp(state, name);
+}
+
 } // namespace
 
 int32_t Z7zipInputStream::hashName(const std::string& bytes)
@@ -111,13 +123,7 @@ void Z7zipInputStream::openArchive(ZStringPtr name, ZStringPtr password)
         closeLocked(state);
     if (name.isNull())
         throwCode(ZExceptionBase::NullPointerException);
-    std::string relative = name->toUtf8();
-    for (char& c : relative) {
-        if (c == '/' || c == '\\')
-            c = platform::fs::kSeparator;
-    }
-    std::string path = platform::fs::applicationFolder() + platform::fs::kSeparator + relative;
-    if (!state.reader.open(path))
+    if (!state.reader.open(ZFileInputStream::pathOf(name)))
         throwCode(ZExceptionBase::IOException);
 
     const std::vector<parchive::Member>& members = state.reader.members();
@@ -158,13 +164,9 @@ bool Z7zipInputStream::isArchiveOpen()
 
 Z7zipInputStreamPtr Z7zipInputStream::open(ZStringPtr name)
 {
-    if (name.isNull())
-        throwCode(ZExceptionBase::NullPointerException);
     ArchiveState& state = archive();
     std::lock_guard<std::mutex> guard(state.lock);
-    if (!state.open)
-        throwCode(ZExceptionBase::IOException);
-    int member = lookUp(state, name);
+    int member = findMember(state, name);
     if (member < 0)
         throwCode(ZExceptionBase::IOException);
     Z7zipInputStreamPtr stream = new Z7zipInputStream();
@@ -178,13 +180,9 @@ Z7zipInputStreamPtr Z7zipInputStream::open(ZStringPtr name)
 
 int Z7zipInputStream::getMemberSize(ZStringPtr name)
 {
-    if (name.isNull())
-        throwCode(ZExceptionBase::NullPointerException);
     ArchiveState& state = archive();
     std::lock_guard<std::mutex> guard(state.lock);
-    if (!state.open)
-        throwCode(ZExceptionBase::IOException);
-    int member = lookUp(state, name);
+    int member = findMember(state, name);
     if (member < 0)
         return -1;
     std::int64_t size = state.reader.members()[static_cast<size_t>(member)].size;
@@ -206,10 +204,7 @@ int Z7zipInputStream::available()
 
 int Z7zipInputStream::read(void* memory, int n)
 {
-    if (memory == nullptr)
-        throwCode(ZExceptionBase::NullPointerException);
-    if (n < 0)
-        throwCode(ZExceptionBase::IndexOutOfBoundsException);
+    checkMemory(memory, n);
     if (n == 0)
         return 0;
     int m = size - pos < n ? size - pos : n;

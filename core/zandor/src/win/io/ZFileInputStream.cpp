@@ -32,14 +32,20 @@ std::string ZFileInputStream::pathOf(ZStringPtr name)
     return path + relative;
 }
 
-ZFileInputStreamPtr ZFileInputStream::open(ZStringPtr name)
+int ZFileInputStream::openHandle(ZStringPtr name, bool forWriting)
 {
     if (name.isNull())
         throwCode(ZExceptionBase::NullPointerException);
-    int handle = pfs::openForReading(pathOf(name));
+    std::string path = pathOf(name);
+    int handle = forWriting ? pfs::openForWriting(path) : pfs::openForReading(path);
     if (handle == pfs::kNoFile)
         throwCode(ZExceptionBase::IOException);
-    return new ZFileInputStream(handle);
+    return handle;
+}
+
+ZFileInputStreamPtr ZFileInputStream::open(ZStringPtr name)
+{
+    return new ZFileInputStream(openHandle(name, false));
 }
 
 ZFileInputStream::ZFileInputStream(int handle) : handle(handle)
@@ -77,10 +83,7 @@ int ZFileInputStream::readInto(unsigned char* bytes, int n)
 
 int ZFileInputStream::read(void* memory, int n)
 {
-    if (memory == nullptr)
-        throwCode(ZExceptionBase::NullPointerException);
-    if (n < 0)
-        throwCode(ZExceptionBase::IndexOutOfBoundsException);
+    checkMemory(memory, n);
     if (n == 0)
         return 0;
     return readInto(static_cast<unsigned char*>(memory), n);

@@ -23,6 +23,11 @@ public:
     // the name with its '/' and '\' turned into the platform separator.
     static std::string pathOf(lang::ZStringPtr name);
 
+    // A platform file handle on name, for reading or (created or truncated)
+    // for writing; a null name throws NullPointerException, a file that
+    // cannot be opened IOException.
+    static int openHandle(lang::ZStringPtr name, bool forWriting);
+
     ~ZFileInputStream() override;
 
     using ZInputStream::read;

@@ -20,12 +20,7 @@ namespace {
 
 ZFileOutputStreamPtr ZFileOutputStream::open(ZStringPtr name)
 {
-    if (name.isNull())
-        throwCode(ZExceptionBase::NullPointerException);
-    int handle = pfs::openForWriting(ZFileInputStream::pathOf(name));
-    if (handle == pfs::kNoFile)
-        throwCode(ZExceptionBase::IOException);
-    return new ZFileOutputStream(handle);
+    return new ZFileOutputStream(ZFileInputStream::openHandle(name, true));
 }
 
 ZFileOutputStream::ZFileOutputStream(int handle) : handle(handle)

@@ -12,10 +12,7 @@ int ZInputStream::available()
 
 int ZInputStream::read(void* memory, int n)
 {
-    if (memory == nullptr)
-        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
-    if (n < 0)
-        throw new ZExceptionBase(ZExceptionBase::IndexOutOfBoundsException);
+    checkMemory(memory, n);
     unsigned char* bytes = static_cast<unsigned char*>(memory);
     int done = 0;
     while (done < n) {
@@ -55,6 +52,14 @@ jlong ZInputStream::skip(jlong n)
     while (done < n && read() >= 0)
         ++done;
     return done;
+}
+
+void ZInputStream::checkMemory(const void* memory, int n)
+{
+    if (memory == nullptr)
+        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
+    if (n < 0)
+        throw new ZExceptionBase(ZExceptionBase::IndexOutOfBoundsException);
 }
 
 void ZInputStream::checkRange(const ZbyteArrayPtr& array, int offset, int n)

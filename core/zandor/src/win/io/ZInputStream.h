@@ -30,6 +30,9 @@ public:
     virtual jlong skip(jlong n);
 
 protected:
+    // Throws NullPointerException for null memory and
+    // IndexOutOfBoundsException for n < 0.
+    static void checkMemory(const void* memory, int n);
     // Throws NullPointerException for a null array and
     // IndexOutOfBoundsException when [offset, offset + n) leaves it.
     static void checkRange(const lang::ZbyteArrayPtr& array, int offset, int n);

@@ -70,6 +70,15 @@ void ZPlayer::setLoopCount(int count) {
     }
 }
 
+void ZPlayer::realizeSource() {
+    throwIfClosed();
+    if (state != UNREALIZED) return;
+    if (source.isNull()) source = makeSource();
+    if (!stream.isNull() && !loadSource(stream)) throw new ZExceptionBase(ZExceptionBase::MediaException);
+    stream.release();
+    state = REALIZED;
+}
+
 ZPlayerPtr ZPlayer::startPlayer() {
     throwIfClosed();
     ZManager::ensureStarted();

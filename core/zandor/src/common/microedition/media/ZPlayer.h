@@ -64,11 +64,16 @@ protected:
 
     // the shared steps of the operations that each kind implements
     ZPlayerPtr startPlayer();
+    void realizeSource();
     bool isPlayingOnKit();
     jlong setMediaTimeOnKit(jlong time, bool acceptNegative);
 
     // a new player of this kind over the same source
     virtual ZPlayerPtr makeCopy() = 0;
+    // a new, empty source of this kind
+    virtual lang::ZObjectPtr makeSource() = 0;
+    // hands the stream's bytes to the source; true when the kit took them
+    virtual bool loadSource(io::ZInputStreamPtr stream) = 0;
     virtual bool sourceLoaded() = 0;
     // the kit channel number, or a negative kit result
     virtual int playOnKit() = 0;

@@ -1,7 +1,6 @@
 #include "ZPlayerMod.h"
 
 #include "SoundKit.h"
-#include "ZExceptionBase.h"
 #include "ZManager.h"
 #include "ZPlayerSourceMod.h"
 
@@ -9,23 +8,11 @@ namespace zdr {
 namespace microedition {
 namespace media {
 
-using lang::ZExceptionBase;
-
 ZPlayerMod::ZPlayerMod(io::ZInputStreamPtr stream) : ZPlayer(KIND_MOD, stream) {}
 
 lang::ZStringPtr ZPlayerMod::getContentType() { return lang::ZStringPtr(L"audio/mod"); }
 
-void ZPlayerMod::realize() {
-    throwIfClosed();
-    if (state != UNREALIZED) return;
-    if (source.isNull()) source = new ZPlayerSourceMod();
-    if (!stream.isNull()) {
-        ZPlayerSourceMod* mod = static_cast<ZPlayerSourceMod*>(source.get());
-        if (!mod->load(stream)) throw new ZExceptionBase(ZExceptionBase::MediaException);
-    }
-    stream.release();
-    state = REALIZED;
-}
+void ZPlayerMod::realize() { realizeSource(); }
 
 ZPlayerPtr ZPlayerMod::start() { return startPlayer(); }
 
@@ -38,6 +25,12 @@ void ZPlayerMod::setPan(int) {}
 bool ZPlayerMod::isPlaying() { return isPlayingOnKit(); }
 
 ZPlayerPtr ZPlayerMod::makeCopy() { return ZPlayerPtr(new ZPlayerMod(io::ZInputStreamPtr())); }
+
+lang::ZObjectPtr ZPlayerMod::makeSource() { return lang::ZObjectPtr(new ZPlayerSourceMod()); }
+
+bool ZPlayerMod::loadSource(io::ZInputStreamPtr stream) {
+    return static_cast<ZPlayerSourceMod*>(source.get())->load(stream);
+}
 
 bool ZPlayerMod::sourceLoaded() {
     ZPlayerSourceMod* mod = static_cast<ZPlayerSourceMod*>(source.get());

@@ -22,6 +22,8 @@ public:
 
 protected:
     ZPlayerPtr makeCopy() override;
+    lang::ZObjectPtr makeSource() override;
+    bool loadSource(io::ZInputStreamPtr stream) override;
     bool sourceLoaded() override;
     int playOnKit() override;
 };

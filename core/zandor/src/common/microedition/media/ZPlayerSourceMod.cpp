@@ -12,10 +12,7 @@ ZPlayerSourceMod::ZPlayerSourceMod() : music(new soundkit::Music()), loaded(fals
 ZPlayerSourceMod::~ZPlayerSourceMod() = default;
 
 bool ZPlayerSourceMod::load(io::ZInputStreamPtr stream) {
-    lang::ZbyteArrayPtr buffer;
-    int size = readSoundData(stream, buffer);
-    if (size <= 0) return false;
-    if (music->load(buffer->bytes(), static_cast<size_t>(size), 1) != soundkit::RESULT_OK) return false;
+    if (!loadSoundData(stream, *music)) return false;
     loaded = true;
     return true;
 }

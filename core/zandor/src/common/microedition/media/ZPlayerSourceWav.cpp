@@ -12,10 +12,7 @@ ZPlayerSourceWav::ZPlayerSourceWav() : sound(new soundkit::Sound()), loaded(fals
 ZPlayerSourceWav::~ZPlayerSourceWav() = default;
 
 bool ZPlayerSourceWav::load(io::ZInputStreamPtr stream) {
-    lang::ZbyteArrayPtr buffer;
-    int size = readSoundData(stream, buffer);
-    if (size <= 0) return false;
-    if (sound->load(buffer->bytes(), static_cast<size_t>(size), 1) != soundkit::RESULT_OK) return false;
+    if (!loadSoundData(stream, *sound)) return false;
     loaded = true;
     return true;
 }

@@ -1,7 +1,6 @@
 #include "ZPlayerWav.h"
 
 #include "SoundKit.h"
-#include "ZExceptionBase.h"
 #include "ZManager.h"
 #include "ZPlayerSourceWav.h"
 
@@ -9,23 +8,11 @@ namespace zdr {
 namespace microedition {
 namespace media {
 
-using lang::ZExceptionBase;
-
 ZPlayerWav::ZPlayerWav(io::ZInputStreamPtr stream) : ZPlayer(KIND_WAV, stream) {}
 
 lang::ZStringPtr ZPlayerWav::getContentType() { return lang::ZStringPtr(L"audio/x-wav"); }
 
-void ZPlayerWav::realize() {
-    throwIfClosed();
-    if (state != UNREALIZED) return;
-    if (source.isNull()) source = new ZPlayerSourceWav();
-    if (!stream.isNull()) {
-        ZPlayerSourceWav* wav = static_cast<ZPlayerSourceWav*>(source.get());
-        if (!wav->load(stream)) throw new ZExceptionBase(ZExceptionBase::MediaException);
-    }
-    stream.release();
-    state = REALIZED;
-}
+void ZPlayerWav::realize() { realizeSource(); }
 
 ZPlayerPtr ZPlayerWav::start() { return startPlayer(); }
 
@@ -51,6 +38,12 @@ void ZPlayerWav::setPan(int pan) {
 bool ZPlayerWav::isPlaying() { return isPlayingOnKit(); }
 
 ZPlayerPtr ZPlayerWav::makeCopy() { return ZPlayerPtr(new ZPlayerWav(io::ZInputStreamPtr())); }
+
+lang::ZObjectPtr ZPlayerWav::makeSource() { return lang::ZObjectPtr(new ZPlayerSourceWav()); }
+
+bool ZPlayerWav::loadSource(io::ZInputStreamPtr stream) {
+    return static_cast<ZPlayerSourceWav*>(source.get())->load(stream);
+}
 
 bool ZPlayerWav::sourceLoaded() {
     ZPlayerSourceWav* wav = static_cast<ZPlayerSourceWav*>(source.get());

@@ -41,7 +41,10 @@ ZImagePtr ZImage::createImage(int width, int height) {
 }
 
 ZImagePtr ZImage::createImage(const std::uint8_t* first, const std::uint8_t* last, int transform) {
-    Surface* decoded = platform::image::loadMemory(first, last);
+    return fromDecoded(platform::image::loadMemory(first, last), transform);
+}
+
+ZImagePtr ZImage::fromDecoded(Surface* decoded, int transform) {
     if (decoded == nullptr) {
         throw new ZExceptionBase(ZExceptionBase::IOException);
     }

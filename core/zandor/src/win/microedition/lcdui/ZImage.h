@@ -53,6 +53,10 @@ public:
     static platform::display::Surface* transformSurface(const platform::display::Surface* source, int transform);
 
 private:
+    // An image on the decoded surface (taken over), turned by transform;
+    // a null surface or a failed turn throws IOException.
+    static ZImagePtr fromDecoded(platform::display::Surface* decoded, int transform);
+
     platform::display::Surface* surface;
 };
 

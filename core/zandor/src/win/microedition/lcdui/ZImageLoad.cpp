@@ -82,18 +82,7 @@ ZImagePtr ZImage::createImage(ZStringPtr name, int transform) {
     if (decoded == nullptr) {
         decoded = decodeMember(name);
     }
-    if (decoded == nullptr) {
-        throw new ZExceptionBase(ZExceptionBase::IOException);
-    }
-    if (transform == ZGraphics::TRANS_NONE) {
-        return ZImagePtr(new ZImage(decoded));
-    }
-    Surface* turned = transformSurface(decoded, transform);
-    delete decoded;
-    if (turned == nullptr) {
-        throw new ZExceptionBase(ZExceptionBase::IOException);
-    }
-    return ZImagePtr(new ZImage(turned));
+    return fromDecoded(decoded, transform);
 }
 
 }  // namespace lcdui
