@@ -5,10 +5,12 @@
 #include "engine_support.h"
 #include "GUIMessageBox.h"
 #include "GUIModalScreen.h"
+#include "GUIFont.h"
 #include "GUISlider.h"
 #include "GUIText.h"
 #include "GUIVScrollBar.h"
 #include "PlatformImage.h"
+#include "ZFont.h"
 
 namespace enginetest {
 namespace {
@@ -109,6 +111,11 @@ protected:
 };
 
 TEST_F(EngineDemoTest, MenuWithScrollingTextSliderAndMessageBoxPaintsHeadless) {
+    using zdr::microedition::lcdui::ZFont;
+    // the system font in white, for a picture a person can read
+    engine->setDefaultFont(new gamelib::GUIFont(ZFont::getFont(ZFont::FACE_PROPORTIONAL, ZFont::STYLE_BOLD, 13,
+                                                               ZFont::MODE_PIXELS),
+                                                0xFFFFFF));
     GUIModalScreenPtr menu = buildMenu();
     engine->pushScreen(menu);
     frame->focusFirst();
