@@ -94,6 +94,7 @@ GameView::GUIWidgetPtr newStrip(gamelib::ImageManagerPtr set, int index, int ali
     strip->setSize(ScreenCanvas::width, set->getAnimationHeight(index));
     strip->anchor = alignment;
     strip->pivot = alignment;
+    strip->ignoresPress = true;
     return strip;
 }
 
@@ -172,6 +173,8 @@ GameView::GUIModalScreenPtr GameView::buildLevelMap()
         borderFrame = new GUIWidget(-1);
         borderFrame->layer = GUIWidget::LAYER_DECORATION;
         borderFrame->setSize(w, h);
+        // the frame lies over the whole map: taps go through to the buttons
+        borderFrame->ignoresPress = true;
         borderFrame->addChild(newStrip(borderImages, 0, GUIWidget::ALIGN_TOP));
         borderFrame->addChild(newStrip(borderImages, 1, GUIWidget::ALIGN_BOTTOM));
     }
