@@ -4,7 +4,6 @@
 
 #include "ZExceptionBase.h"
 #include "ZSystem.h"
-#include "ZMIDlet.h"
 #include "ScreenCanvas.h"
 #include "GUIAction.h"
 #include "GUIWidgetArray.h"
@@ -16,9 +15,8 @@ namespace gamelib {
 using namespace zdr::lang;
 using namespace zdr::util;
 using zdr::microedition::lcdui::ZGraphicsPtr;
-using zdr::microedition::midlet::ZMIDlet;
-using zdr::microedition::midlet::ZMIDletPtr;
 
+// released with the other statics at process exit
 GUIEnginePtr GUIEngine::instance;
 
 namespace {

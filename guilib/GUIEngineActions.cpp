@@ -1,6 +1,4 @@
 // The built-in handling of queued actions.
-#include <cstring>
-
 #include "GUIEngine.h"
 #include "GUIAction.h"
 #include "ZExceptionBase.h"
