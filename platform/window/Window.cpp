@@ -274,8 +274,9 @@ void Window::translateWindowEvent(const SDL_Event& event, std::deque<Message>& o
     Message m;
     m.window = this;
     switch (event.window.event) {
+    // Hidden is left out: making the renderer hides and shows the window
+    // once, which is no deactivation.
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
         pushActivation(false, out);
         break;
     // Input focus alone never activates or deactivates: a window under a
