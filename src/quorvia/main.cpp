@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CGameEngine.h"
+#include "Game.h"
 #include "GameLib.h"
 #include "WinMain.h"
 #include "ZString.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv)
     }
     zdr::lang::ZStringPtr commandLine = zdr::lang::ZString::fromUtf8(line);
     CGameEngine::setMIDletFactory(&gamelib::createMIDlet);
+    quorvia::Game::registerFactory();
     return WinMain(nullptr, nullptr, commandLine->units(), 1);
 }
