@@ -79,34 +79,34 @@ GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr ta
     screen->chainAction(GUIWidget::EVENT_LEFT_SOFT_KEY, GameAction::ACTION_REFRESH_WORLD_HISCORES, 0, nullptr,
                         nullptr);
 
-    // place -*- name -*- score, one line each; the table ends where the
-    // format breaks
+    // place -*- name -*- score, one line each; the separators are looked
+    // for in the line itself, and the table ends where the format breaks
     ZStringPtr separator(SEPARATOR);
     ZStringBufferPtr markup = new ZStringBuffer();
     while (s->length() > 0) {
-        markup->append(LEFT_COLUMN);
-        int cut = s->indexOf(separator);
-        if (cut < 0) {
-            break;
-        }
-        markup->append(kit::escapeMarkup(s->substring(0, cut)));
-        markup->append(L". ");
-        s = s->substring(cut + separator->length());
-        cut = s->indexOf(separator);
-        if (cut < 0) {
-            break;
-        }
-        markup->append(kit::escapeMarkup(s->substring(0, cut)));
-        s = s->substring(cut + separator->length());
-        markup->append(RIGHT_COLUMN);
+        ZStringPtr line = s;
         int lineEnd = s->indexOf(zdr::lang::jchar('\n'));
         if (lineEnd >= 0) {
-            markup->append(kit::escapeMarkup(s->substring(0, lineEnd)));
+            line = s->substring(0, lineEnd);
             s = s->substring(lineEnd + 1);
         } else {
-            markup->append(kit::escapeMarkup(s));
             s = ZStringPtr(L"");
         }
+        markup->append(LEFT_COLUMN);
+        int cut = line->indexOf(separator);
+        if (cut < 0) {
+            break;
+        }
+        markup->append(kit::escapeMarkup(line->substring(0, cut)));
+        markup->append(L". ");
+        line = line->substring(cut + separator->length());
+        cut = line->indexOf(separator);
+        if (cut < 0) {
+            break;
+        }
+        markup->append(kit::escapeMarkup(line->substring(0, cut)));
+        markup->append(RIGHT_COLUMN);
+        markup->append(kit::escapeMarkup(line->substring(cut + separator->length())));
         markup->append(LINE_END);
     }
     text->setText(markup->toString());
