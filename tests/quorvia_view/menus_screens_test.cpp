@@ -1,0 +1,167 @@
+// Every menu screen, dialog, level-map and hiscore screen built and painted
+// headless at 240x320 and 480x640, on the small data set and on the built
+// data set; each picture is written to screens/ for a person to look at.
+#include "MenusFixture.h"
+
+#include <functional>
+
+#include "ZStringBuffer.h"
+
+using namespace menutest;
+
+namespace {
+
+struct Setting {
+    bool realData;
+    int width;
+    int height;
+};
+
+std::string settingName(const ::testing::TestParamInfo<Setting>& info)
+{
+    return std::string(info.param.realData ? "Data" : "Fixture") + std::to_string(info.param.width) + "x" +
+           std::to_string(info.param.height);
+}
+
+class Screens : public ::testing::TestWithParam<Setting>, public MenuView {
+protected:
+    void SetUp() override
+    {
+        const Setting& s = GetParam();
+        if (s.realData) {
+            if (!openRealData(s.width, s.height)) {
+                GTEST_SKIP() << "no data set in " << QUORVIA_GAME_DIR << " (tools/build-data.sh makes it)";
+            }
+            logic->startLevel(3);
+        } else {
+            openFixture("screens" + std::to_string(s.width), s.width, s.height);
+            logic->level = 3;
+            logic->openHigh = 5;
+            logic->gameScores->data[1] = 10;
+        }
+        logic->openHigh = 5;
+        for (int i = 0; i < 3; i++) logic->gameScores->data[i] = 10 * i;
+    }
+    void TearDown() override { close(); }
+
+    quorvia::HiscoreTablePtr table(const std::string& reply)
+    {
+        quorvia::HiscoreTablePtr t = new quorvia::HiscoreTable();
+        t->names = new zdr::lang::ZStringArray(10);
+        t->scores = new zdr::lang::ZintArray2d(10, 1);
+        for (int i = 0; i < 10; i++) {
+            t->names->at(i) = z(i == 3 ? "A<B" : "PLAYER" + std::to_string(i + 1));
+            t->scores->get(i)->data[0] = 900 - 70 * i;
+        }
+        t->reply = new zdr::lang::ZStringBuffer();
+        t->reply->append(z(reply));
+        return t;
+    }
+
+    // paints and saves what is on the engine's stack now
+    void capture(const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NO_THROW(paint());
+        std::string path = savePng(name);
+        EXPECT_EQ(::access(path.c_str(), R_OK), 0) << path;
+        EXPECT_GT(distinctColours(), 3) << name << " looks blank";
+    }
+
+    void backgroundAt(int x, int y, std::uint32_t rgb, const std::string& name)
+    {
+        if (realData) return;
+        EXPECT_EQ(pixel(x, y), playtest::rgb565(rgb)) << name << " at " << x << "," << y;
+    }
+};
+
+TEST_P(Screens, EveryMenuScreenPaints)
+{
+    const int w = ScreenCanvas::width;
+    const int h = ScreenCanvas::height;
+    struct Shot {
+        const char* name;
+        std::function<GUIWidgetPtr()> build;
+    };
+    GameView& v = *view;
+    const Shot shots[] = {
+        {"main_menu", [&v] { return v.buildMainMenu(false); }},
+        {"main_menu_in_game", [&v] { return v.buildMainMenu(true); }},
+        {"language_list", [&v] { return v.buildLanguageChoice(); }},
+        {"start_message", [&v] { return v.buildStartMessage(GUIWidgetPtr()); }},
+        {"settings", [&v] { return v.buildSettingsScreen(false); }},
+        {"help", [&v] { return v.buildHelpScreen(); }},
+        {"about", [&v] { return v.buildAboutScreen(); }},
+        {"more_games", [&v] { return v.buildMoreGamesScreen(); }},
+        {"new_game_mode", [&v] { return v.buildNewGameModeChoice(); }},
+        {"local_hiscore_mode", [&v] { return v.buildLocalHiscoreModeChoice(); }},
+        {"world_hiscore_mode", [&v] { return v.buildWorldHiscoreModeChoice(); }},
+        {"iq_mode", [&v] { return v.buildIqModeChoice(); }},
+        {"level_message", [&v] { return v.buildLevelMessage(); }},
+        {"local_hiscores", [this, &v] { return v.buildHiscoreScreen(table("")); }},
+        {"world_hiscores",
+         [this, &v] {
+             return v.buildWorldHiscoreScreen(
+                 table("1-*-ANNA-*-1500\n2-*-<b>BOLD</x>-*-1400\n3-*-" + std::string(80, 'W') + "-*-1300\n4-*-"
+                       "A VERY LONG NAME WITH MANY WORDS IN IT-*-1200"));
+         }},
+    };
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        GUIWidgetPtr screen;
+        ASSERT_NO_THROW(screen = s.build());
+        show(screen);
+        GUIWidgetPtr language = screen->findById(512, true);
+        if (!language.isNull()) view->refreshLanguageItem(language);  // as the game does when it is shown
+        capture(s.name);
+        backgroundAt(2, h / 2, colour::BACK_MENU, s.name);
+    }
+
+    // the first screen with its sound question
+    GUIEngine::getInstance()->popAllScreens();
+    view->showFirstScreen(false);
+    drain();
+    capture("sound_question");
+
+    // the dialogs over the main menu
+    struct Dialog {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Dialog dialogs[] = {
+        {"ask_new_or_continue", [&v] { v.askNewOrContinue(); }},
+        {"ask_terminate", [&v] { v.askTerminateGame(); }},
+        {"ask_refresh_world", [&v] { v.askRefreshWorldHiscores(); }},
+        {"loading", [&v] { v.showLoadingBox(); }},
+        {"open_url", [&v] { v.showOpenUrlMessage(ZStringPtr(L"http://www.example.org/games")); }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        GUIEngine::getInstance()->popAllScreens();
+        view->showMainMenu(false);
+        drain();
+        ASSERT_NO_THROW(d.open());
+        drain();
+        capture(d.name);
+        backgroundAt(2, h / 2, colour::BACK_MENU, d.name);
+    }
+
+    // the level map as the game shows it
+    GUIEngine::getInstance()->popAllScreens();
+    view->mainMenuScreen = view->buildMainMenu(false);
+    ASSERT_NO_THROW(view->showLevelMap());
+    drain();
+    view->refreshLevelMap();
+    capture("level_map");
+    if (!realData && w == 240) {
+        backgroundAt(w - 30, h / 2 + 10, colour::SHELVES, "level map");
+        backgroundAt(w / 2, 2, colour::BORDER, "level map top border");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Screens,
+                         ::testing::Values(Setting{false, 240, 320}, Setting{false, 480, 640},
+                                           Setting{true, 240, 320}, Setting{true, 480, 640}),
+                         settingName);
+
+}  // namespace
