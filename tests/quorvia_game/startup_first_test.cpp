@@ -72,6 +72,9 @@ TEST_F(StartupTest, StartupSetsTheControllerUp)
     EXPECT_EQ(Game::MODE_MENU, game->mode);
     EXPECT_EQ(0, game->playState);
     EXPECT_EQ(27, game->gameId);
+    // the logo's 2 s, then the splash's 500 ms
+    EXPECT_GE(TestClock::time - run.startedAt, 2500);
+    EXPECT_LE(game->stateChangeTime, TestClock::time - 500);
     EXPECT_EQ(8, game->fadeStep);
     EXPECT_EQ(0, game->resumeMusic);
     EXPECT_EQ(0, game->requestPending);
