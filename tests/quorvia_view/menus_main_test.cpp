@@ -162,6 +162,22 @@ TEST_F(MainMenu, FireAndLeftSoftKeyRunTheFocusedItem)
     }
 }
 
+TEST_F(MainMenu, FocusMovesAndActivationsPlayTheirSounds)
+{
+    view->showMainMenu(false);
+    drain();
+    playedSounds().clear();
+    press(&ScreenCanvas::KeyStates::down);
+    EXPECT_TRUE(list()->findById(512, false)->hasState(GUIWidget::STATE_FOCUSED));
+    EXPECT_EQ(playedSounds(), std::vector<int>{2});
+    press(&ScreenCanvas::KeyStates::up);
+    press(&ScreenCanvas::KeyStates::up);
+    EXPECT_TRUE(item("EXIT")->hasState(GUIWidget::STATE_FOCUSED)) << "up from the first item goes round";
+    playedSounds().clear();
+    press(&ScreenCanvas::KeyStates::fire);
+    EXPECT_EQ(playedSounds(), std::vector<int>{3});
+}
+
 TEST_F(MainMenu, LanguageItemHasArrowsAndShowsTheCurrentLanguage)
 {
     view->showMainMenu(false);
