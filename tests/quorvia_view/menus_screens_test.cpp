@@ -68,6 +68,11 @@ protected:
         EXPECT_GT(distinctColours(), 3) << name << " looks blank";
     }
 
+    static std::string keyOf(GUIWidgetPtr w)
+    {
+        return w->getText().isNull() || w->getText()->key.isNull() ? std::string() : u8(w->getText()->key);
+    }
+
     void backgroundAt(int x, int y, std::uint32_t rgb, const std::string& name)
     {
         if (realData) return;
@@ -82,35 +87,41 @@ TEST_P(Screens, EveryMenuScreenPaints)
     struct Shot {
         const char* name;
         std::function<GUIWidgetPtr()> build;
+        const char* left;   // soft-key text keys
+        const char* right;
     };
     GameView& v = *view;
     const Shot shots[] = {
-        {"main_menu", [&v] { return v.buildMainMenu(false); }},
-        {"main_menu_in_game", [&v] { return v.buildMainMenu(true); }},
-        {"language_list", [&v] { return v.buildLanguageChoice(); }},
-        {"start_message", [&v] { return v.buildStartMessage(GUIWidgetPtr()); }},
-        {"settings", [&v] { return v.buildSettingsScreen(false); }},
-        {"help", [&v] { return v.buildHelpScreen(); }},
-        {"about", [&v] { return v.buildAboutScreen(); }},
-        {"more_games", [&v] { return v.buildMoreGamesScreen(); }},
-        {"new_game_mode", [&v] { return v.buildNewGameModeChoice(); }},
-        {"local_hiscore_mode", [&v] { return v.buildLocalHiscoreModeChoice(); }},
-        {"world_hiscore_mode", [&v] { return v.buildWorldHiscoreModeChoice(); }},
-        {"iq_mode", [&v] { return v.buildIqModeChoice(); }},
-        {"level_message", [&v] { return v.buildLevelMessage(); }},
-        {"local_hiscores", [this, &v] { return v.buildHiscoreScreen(table("")); }},
+        {"main_menu", [&v] { return v.buildMainMenu(false); }, "OK", "EXIT"},
+        {"main_menu_in_game", [&v] { return v.buildMainMenu(true); }, "OK", "EXIT"},
+        {"language_list", [&v] { return v.buildLanguageChoice(); }, "OK", ""},
+        {"start_message", [&v] { return v.buildStartMessage(GUIWidgetPtr()); }, "OK", "DOWN"},
+        {"settings", [&v] { return v.buildSettingsScreen(false); }, "", " OK "},
+        {"help", [&v] { return v.buildHelpScreen(); }, "OK", "DOWN"},
+        {"about", [&v] { return v.buildAboutScreen(); }, "OK", "SITE"},
+        {"more_games", [&v] { return v.buildMoreGamesScreen(); }, "OK", "BACK"},
+        {"new_game_mode", [&v] { return v.buildNewGameModeChoice(); }, "OK", "BACK"},
+        {"local_hiscore_mode", [&v] { return v.buildLocalHiscoreModeChoice(); }, "OK", "BACK"},
+        {"world_hiscore_mode", [&v] { return v.buildWorldHiscoreModeChoice(); }, "OK", "BACK"},
+        {"iq_mode", [&v] { return v.buildIqModeChoice(); }, "OK", "BACK"},
+        {"level_message", [&v] { return v.buildLevelMessage(); }, "START", ""},
+        {"local_hiscores", [this, &v] { return v.buildHiscoreScreen(table("")); }, "", "BACK"},
         {"world_hiscores",
          [this, &v] {
              return v.buildWorldHiscoreScreen(
                  table("1-*-ANNA-*-1500\n2-*-<b>BOLD</x>-*-1400\n3-*-" + std::string(80, 'W') + "-*-1300\n4-*-"
                        "A VERY LONG NAME WITH MANY WORDS IN IT-*-1200"));
-         }},
+         }, "REFRESH_HISCORE", "BACK"},
     };
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
         GUIWidgetPtr screen;
         ASSERT_NO_THROW(screen = s.build());
         show(screen);
+        auto* modal = dynamic_cast<gamelib::GUIModalScreen*>(screen.get());
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(keyOf(modal->getLeftButton()), s.left);
+        EXPECT_EQ(keyOf(modal->getRightButton()), s.right);
         GUIWidgetPtr language = screen->findById(512, true);
         if (!language.isNull()) view->refreshLanguageItem(language);  // as the game does when it is shown
         capture(s.name);
