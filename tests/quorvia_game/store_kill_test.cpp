@@ -109,6 +109,7 @@ TEST(StoreKill, KilledWhileSavingLeavesTheOldOrTheNewRecord)
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delay(0, 40000);  // microseconds after the start
     int last = 0;
+    int lastLanguage = 0;
     int advanced = 0;
     for (int round = 0; round < 100; round++) {
         platform::registry::closeStore();
@@ -126,12 +127,13 @@ TEST(StoreKill, KilledWhileSavingLeavesTheOldOrTheNewRecord)
         int k = savedK(fresh.get());
         ASSERT_GE(k, last) << "round " << round;
         int language = fresh->readLanguageId();
-        ASSERT_GE(language, last) << "round " << round;
+        ASSERT_GE(language, lastLanguage) << "round " << round;
         // the index is written after the record of the same k
         ASSERT_LE(language, k) << "round " << round;
         ASSERT_GE(language, k - 1) << "round " << round;
         advanced += k > last ? 1 : 0;
         last = k;
+        lastLanguage = language;
     }
     // the writer got to save in most rounds
     EXPECT_GT(advanced, 50);
