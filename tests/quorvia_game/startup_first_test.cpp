@@ -175,24 +175,28 @@ TEST_F(StartupTest, UnusableLanguageFiles)
     }
 }
 
-TEST_F(StartupTest, FirstScreenIsPaintedByTheFrameTick)
+TEST_F(StartupTest, FirstScreenIsPaintedByTheFrameTickOnBothScreenSizes)
 {
     SKIP_WITHOUT_GAME_DAT();
-    GameRun run;
-    ASSERT_NE(nullptr, run.game);
-    run.tick(5);
-    EXPECT_EQ(Game::MODE_MENU, run.game->mode);
-    const platform::display::Surface* s = run.host.backBuffer();
-    std::uint16_t first = s->pixel(0, 0);
-    int other = 0;
-    for (int y = 0; y < s->height(); y += 4) {
-        for (int x = 0; x < s->width(); x += 4) {
-            other += s->pixel(x, y) != first;
+    const int sizes[][2] = {{240, 320}, {480, 640}};
+    for (const auto& size : sizes) {
+        GameRun run(size[0], size[1]);
+        ASSERT_NE(nullptr, run.game) << size[0];
+        run.tick(5);
+        EXPECT_EQ(Game::MODE_MENU, run.game->mode);
+        const platform::display::Surface* s = run.host.backBuffer();
+        ASSERT_EQ(size[0], s->width());
+        std::uint16_t first = s->pixel(0, 0);
+        int other = 0;
+        for (int y = 0; y < s->height(); y += 4) {
+            for (int x = 0; x < s->width(); x += 4) {
+                other += s->pixel(x, y) != first;
+            }
         }
-    }
-    EXPECT_GT(other, 100);
-    if (::getenv("QUORVIA_KEEP_PICTURES")) {
-        apptest::writeSurfacePng("startup_first_screen.png", s);
+        EXPECT_GT(other, 100) << size[0];
+        if (::getenv("QUORVIA_KEEP_PICTURES")) {
+            apptest::writeSurfacePng("startup_first_screen_" + std::to_string(size[0]) + ".png", s);
+        }
     }
 }
 
