@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "ZTestSupport.h"
 #include "ZintArray2d.h"
 
 #include <gtest/gtest.h>
@@ -99,11 +100,5 @@ TEST(CanvasKeys, MapOfAnotherIdWaitsUntilSelected)
 TEST(CanvasKeys, CanvasWithoutApplicationFails)
 {
     ZDisplayHost::set(nullptr);
-    EXPECT_THROW(new ZCanvas(), ZExceptionBase*);
-    try {
-        new ZCanvas();
-    } catch (ZExceptionBase* e) {
-        EXPECT_EQ(ZExceptionBase::NullPointerException, e->code);
-        delete e;
-    }
+    EXPECT_ZTHROW(new ZCanvas(), ZExceptionBase::NullPointerException);
 }

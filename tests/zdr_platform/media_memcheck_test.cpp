@@ -10,6 +10,20 @@
 
 namespace {
 
+// A program built with a sanitizer cannot run under valgrind; the sanitizer
+// does the checking then.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+const bool kSanitizerBuild = true;
+#else
+const bool kSanitizerBuild = false;
+#endif
+#else
+const bool kSanitizerBuild = false;
+#endif
+
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "";
@@ -27,6 +41,7 @@ bool onPath(const std::string& program) {
 TEST(MediaMemcheck, PlayerTestsRunCleanUnderValgrind) {
     if (std::getenv("QUORVIA_UNDER_VALGRIND") != nullptr) GTEST_SKIP() << "already under valgrind";
     if (!onPath("valgrind")) GTEST_SKIP() << "valgrind is not installed";
+    if (kSanitizerBuild) GTEST_SKIP() << "built with a sanitizer, which checks memory itself";
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     ASSERT_GT(n, 0);
