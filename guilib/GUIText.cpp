@@ -497,10 +497,13 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
     int right = width - rightFloat.w;
     int y = 0;
     int next = 0;
+    // a word already stands on the current line (in an earlier segment)
+    bool lineHasWords = false;
 
     while (next < count) {
         int used = 0;
         int n = 0;
+        int placed = 0;
         bool overflow = false;
         bool wide = false;
         int free = right - left;
@@ -519,20 +522,23 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
             }
             if (free < chunk->w) {
                 overflow = true;
-                if (n > 0) break;
+                if (placed > 0 || lineHasWords) break;
                 // alone on its line, with its own width and height
                 wide = true;
                 lh = std::max(lh, chunk->h);
                 used = chunk->w;
                 free = 0;
-                n = 1;
+                n++;
+                placed++;
                 continue;
             }
             lh = std::max(lh, chunk->h);
             used += chunk->w + blank;
             free -= chunk->w + blank;
             n++;
+            placed++;
         }
+        if (placed > 0) lineHasWords = true;
         if (used > 0 && !wide) {
             used -= blank;
             free += blank;
@@ -600,6 +606,7 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
             if (newLine) {
                 y += lh;
                 lh = cur->getHeight();
+                lineHasWords = false;
             }
             left = y <= leftFloat.h ? leftFloat.w : 0;
             right = y <= rightFloat.h ? width - rightFloat.w : width;

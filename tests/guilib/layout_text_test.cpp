@@ -124,6 +124,30 @@ TEST_F(TextLayout, SingleWideWordHasItsHeightAndIsDrawn)
     EXPECT_EQ(g->getSurface()->pixel(115, 5), 0x001F);
 }
 
+// A word that does not fit beside what already stands on the line goes to
+// the next line; only a word that starts its line stands there alone.
+TEST_F(TextLayout, WordThatDoesNotFitBesideASwitchGoesToTheNextLine)
+{
+    struct Case {
+        std::wstring markup;
+        Places expected;
+        int height;
+    };
+    const Case cases[] = {
+        // 60 pixels on the left leave 40 for the right-aligned second word
+        {L"xxxxxx<align align=right>xxxxxx", {{0, 0}, {40, 12}}, 24},
+        {L"xxxxxx<valign align=bottom>xxxxxx", {{0, 0}, {0, 12}}, 24},
+        // a font switch at the start of a line leaves the line empty
+        {L"<font face=default>" + std::wstring(12, L'x'), {{0, 0}}, 12},
+        {L"xx <font face=default>" + std::wstring(12, L'x'), {{0, 0}, {0, 12}}, 24},
+    };
+    for (const Case& c : cases) {
+        GUITextPtr text = laidOut(c.markup, 100);
+        EXPECT_EQ(places(text->root.get()), c.expected) << ZStringPtr(c.markup.c_str())->toUtf8();
+        EXPECT_EQ(lastHeight, c.height) << ZStringPtr(c.markup.c_str())->toUtf8();
+    }
+}
+
 TEST_F(TextLayout, LeftFloatNarrowsTheLinesBesideIt)
 {
     GUITextPtr text = laidOut(L"<img src=%BOX40x50% align=left>xxx xxx xxx xxx xxx xxx xxx", 100);
