@@ -30,14 +30,14 @@ bool looksLikeWav(const uint8_t* data, size_t size) {
 }
 
 // Converts SDL's decoded buffer into 16-bit frames with 1 or 2 channels.
-bool convertToSample(const SDL_AudioSpec& spec, Uint8* buffer, Uint32 length, SampleData& out) {
-    int channels = spec.channels <= 2 ? spec.channels : 2;
-    if (channels < 1 || spec.freq <= 0) return false;
+bool convertToSample(const SDL_AudioSpec& wavFormat, Uint8* buffer, Uint32 length, SampleData& out) {
+    int channels = wavFormat.channels <= 2 ? wavFormat.channels : 2;
+    if (channels < 1 || wavFormat.freq <= 0) return false;
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                  static_cast<Uint8>(channels), spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                                  static_cast<Uint8>(channels), wavFormat.freq);
     if (built < 0) return false;
-    out.frequency = spec.freq;
+    out.frequency = wavFormat.freq;
     out.channels = channels;
     if (built == 0) {
         out.samples.resize(length / sizeof(int16_t));
@@ -65,12 +65,12 @@ int Sound::load(const uint8_t* data, size_t size, int /*copyFlag: the data is al
     if (!looksLikeWav(data, size) || size > 0x7FFFFFFF) return RESULT_BAD_DATA;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return RESULT_BAD_DATA;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) return RESULT_BAD_DATA;
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) return RESULT_BAD_DATA;
     auto sample = std::make_shared<SampleData>();
-    bool ok = convertToSample(spec, buffer, length, *sample);
+    bool ok = convertToSample(wavFormat, buffer, length, *sample);
     SDL_FreeWAV(buffer);
     if (!ok) return RESULT_BAD_DATA;
     data_ = std::move(sample);

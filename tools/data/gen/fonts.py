@@ -54,8 +54,8 @@ def characters(texts):
     return [" "] + [chr(c) for c in range(33, 127)] + extra
 
 
-def render_font(spec, scale, chars):
-    name, file, size, colour, outline = spec
+def render_font(entry, scale, chars):
+    name, file, size, colour, outline = entry
     font = ImageFont.truetype(os.path.join(DEJAVU, file), size * scale)
     ascent, descent = font.getmetrics()
     pad = scale                      # outline thickness
@@ -94,11 +94,11 @@ def render_font(spec, scale, chars):
 def build_all(stage, profiles, texts):
     chars = characters(texts)
     for prof in profiles:
-        for spec in FONTS:
-            for n, (picture, metrics) in enumerate(render_font(spec, prof["scale"], chars)):
-                base = os.path.join(stage, prof["folder"], "%s_%d" % (spec[0], n))
+        for entry in FONTS:
+            for n, (picture, metrics) in enumerate(render_font(entry, prof["scale"], chars)):
+                base = os.path.join(stage, prof["folder"], "%s_%d" % (entry[0], n))
                 ensure_dir(os.path.dirname(base))
-                check_no_key_colour(picture, spec[0])
+                check_no_key_colour(picture, entry[0])
                 picture.save(base + ".png", optimize=True)
                 write_bytes(base, metrics)
     return chars

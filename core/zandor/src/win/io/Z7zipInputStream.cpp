@@ -14,7 +14,7 @@ namespace io {
 
 namespace {
 
-// Names this long or longer are never found.
+// Names longer than this are never found.
 const int kMaxNameLength = 255;
 
 struct IndexEntry {
