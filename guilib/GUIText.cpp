@@ -239,7 +239,8 @@ int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int dept
         if (!found.token.isNull()) insertToken(paragraph, found.token, depth);
         return end;
     }
-    if (fontTag) makeFont(chunk.get(), found);
+    // a token attribute made the tag a word
+    if (fontTag && chunk->type == GUITextChunk::CHUNK_FONT) makeFont(chunk.get(), found);
     if (type == GUITextChunk::CHUNK_ANIM || type == GUITextChunk::CHUNK_IMAGE) measureChunk(chunk.get());
     paragraph->addChild(chunk);
     return end;

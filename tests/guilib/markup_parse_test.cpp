@@ -80,6 +80,9 @@ TEST_F(MarkupParse, InputsGiveTheirChunkTrees)
         {L"<font face=%LOGO%>", false, "P(F-)"},
         {L"<font color=ff0000 size=large>", false, "P(F-)"},
         {L"<font face=monospace face=default>", false, "P(F-)"},
+        // a token turns any tag into its word, a font tag as well
+        {L"<font token=abc face=system> xx", false, "P(T'abc' T'xx')"},
+        {L"<align token=abc align=right>", false, "P(T'abc')"},
     };
     for (const TreeCase& c : cases) {
         GUITextPtr text = parsed(c.markup, c.breakOnNewline);
@@ -128,6 +131,13 @@ TEST_F(MarkupParse, TokensNamingThemselvesStopAtTheirName)
     EXPECT_EQ(tree.substr(0, 16), "P(T'a' T'b' T'a'");
     EXPECT_NE(tree.find("T'%P"), std::string::npos) << tree;
     EXPECT_EQ(pair->root->getChildCount(), GUIText::MAX_TOKEN_DEPTH + 1);
+}
+
+TEST_F(MarkupParse, FontTagTurnedIntoAWordIsMeasuredAndDrawn)
+{
+    GUITextPtr text = parsed(L"<font token=abc> xx");
+    EXPECT_EQ(text->getWidth(100), 30 + 4 + 20);
+    EXPECT_EQ(text->getHeight(100), 12);
 }
 
 TEST_F(MarkupParse, MarginsAndMeasuredImages)
