@@ -301,7 +301,9 @@ TEST_F(DataSet, ImageSetsHaveTheAnimationsTheScreensUse)
             if (set_name == "img/Menu") {
                 for (int a : {22, 23, 24}) EXPECT_TRUE(set->getAnimation(a)->findRect(0, x, y, w, h)) << a;
             }
-            if (set_name == "img/Tours") EXPECT_TRUE(set->getAnimation(0)->findRect(0, x, y, w, h));
+            if (set_name == "img/Tours") {
+                EXPECT_TRUE(set->getAnimation(0)->findRect(0, x, y, w, h));
+            }
         }
     }
 }

@@ -2,9 +2,7 @@
 // PNG and JPEG variants by ImageMagick's convert (run without a shell).
 #pragma once
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,7 +11,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "TestPrograms.h"
 
 namespace imagefiles {
 
@@ -23,14 +21,7 @@ struct Rgba {
 
 // Runs argv (searched on PATH) and answers whether it exited with 0.
 inline bool run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testprograms::runProgram(args);
 }
 
 // A folder of this test process's own below the working directory.
@@ -56,10 +47,7 @@ inline bool convert(const std::string& source, const std::vector<std::string>& o
     return run(args);
 }
 
-inline std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testprograms::readBytes;
 
 inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);

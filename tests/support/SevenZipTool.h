@@ -13,25 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestPrograms.h"
+
 namespace sevenzip {
 
-inline bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::string::size_type start = 0;
-    while (start <= dirs.size()) {
-        std::string::size_type end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
+using testprograms::onPath;
 
 // The 7-Zip program's name, or "" when none is installed.
 inline std::string program() {

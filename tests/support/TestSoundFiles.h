@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include "TestPrograms.h"
 
 namespace testsound {
 
@@ -129,21 +125,11 @@ inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 inline std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return testprograms::readBytes(path);
 }
 
 // Runs a program with its arguments (no shell); true when it exits with 0.
-inline bool runProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using testprograms::runProgram;
 
 // A 0.2 s 440 Hz tone made by sox with the given encoding arguments
 // (for example {"-e", "ima-adpcm"}); empty when sox is missing or fails.

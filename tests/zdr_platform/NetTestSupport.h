@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ZExceptionBase.h"
+#include "ZTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,8 @@ namespace nettest {
 // Runs the statement and answers the code of the ZExceptionBase it threw (0 for none).
 inline int thrownCode(const std::function<void()>& statement)
 {
-    try {
-        statement();
-    } catch (zdr::lang::ZExceptionBase* e) {
-        int code = e->code;
-        delete e;
-        return code;
-    }
-    return 0;
+    int code = ztest::thrownCode(statement);
+    return code == -1 ? 0 : code;
 }
 
 // Polls the condition (bounded) and answers its last value.

@@ -24,19 +24,7 @@ const bool kSanitizerBuild = false;
 const bool kSanitizerBuild = false;
 #endif
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+using testprograms::onPath;
 
 TEST(MediaMemcheck, PlayerTestsRunCleanUnderValgrind) {
     if (std::getenv("QUORVIA_UNDER_VALGRIND") != nullptr) GTEST_SKIP() << "already under valgrind";
