@@ -1,21 +1,15 @@
 #include "GUIAnimation.h"
 
-#include "ZExceptionBase.h"
+#include "GUIChecks.h"
 #include "GUIClip.h"
 #include "GUIEngine.h"
 
-using zdr::lang::ZExceptionBase;
 using zdr::microedition::lcdui::ZGraphicsPtr;
 using zdr::microedition::lcdui::ZImagePtr;
 
 namespace gamelib {
 
 namespace {
-
-void requireNonNull(const void* object)
-{
-    if (object == nullptr) throw new ZExceptionBase(ZExceptionBase::NullPointerException);
-}
 
 // Offset of the tiling grid from the box's edge along one axis.
 int gridOffset(int boxSize, int tileSize, int align, int endFlag, int centreFlag)
@@ -29,51 +23,13 @@ int gridOffset(int boxSize, int tileSize, int align, int endFlag, int centreFlag
 }  // namespace
 
 GUIAnimation::GUIAnimation(ImageManagerPtr images, int index, bool loops)
-    : kind(KIND_ANIMATION),
-      imageManager(images),
-      fillColour(-1),
-      borderColour(-1),
-      width(0),
-      height(0),
-      animationIndex(index),
-      frame(0),
-      loop(loops),
-      finished(false),
-      tiled(true),
-      tileAlign(0)
+    : kind(KIND_ANIMATION), imageManager(images), animationIndex(index), loop(loops)
 {
 }
 
-GUIAnimation::GUIAnimation(int fill, int border)
-    : kind(KIND_RECT),
-      fillColour(fill),
-      borderColour(border),
-      width(0),
-      height(0),
-      animationIndex(0),
-      frame(0),
-      loop(false),
-      finished(false),
-      tiled(true),
-      tileAlign(0)
-{
-}
+GUIAnimation::GUIAnimation(int fill, int border) : kind(KIND_RECT), fillColour(fill), borderColour(border) {}
 
-GUIAnimation::GUIAnimation(ZImagePtr picture)
-    : kind(KIND_IMAGE),
-      image(picture),
-      fillColour(-1),
-      borderColour(-1),
-      width(0),
-      height(0),
-      animationIndex(0),
-      frame(0),
-      loop(false),
-      finished(false),
-      tiled(true),
-      tileAlign(0)
-{
-}
+GUIAnimation::GUIAnimation(ZImagePtr picture) : kind(KIND_IMAGE), image(picture) {}
 
 void GUIAnimation::setFrame(int newFrame)
 {

@@ -49,16 +49,16 @@ public:
     int kind;
     ImageManagerPtr imageManager;
     zdr::microedition::lcdui::ZImagePtr image;
-    int fillColour;
-    int borderColour;
-    int width;
-    int height;
-    int animationIndex;
-    int frame;
-    bool loop;
-    bool finished;
-    bool tiled;
-    int tileAlign;
+    int fillColour = -1;
+    int borderColour = -1;
+    int width = 0;
+    int height = 0;
+    int animationIndex = 0;
+    int frame = 0;
+    bool loop = false;
+    bool finished = false;
+    bool tiled = true;
+    int tileAlign = 0;
 
 private:
     // the image set's animation; NullPointerException when missing

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "ZExceptionBase.h"
 #include "ZSystem.h"
 #include "ScreenCanvas.h"
 #include "GUIAction.h"
 #include "GUIWidgetArray.h"
 #include "GUIText.h"
 #include "GUIFont.h"
+#include "GUIResourceTable.h"
 
 namespace gamelib {
 
@@ -21,9 +21,10 @@ GUIEnginePtr GUIEngine::instance;
 
 namespace {
 
-[[noreturn]] void throwNull() { throw new ZExceptionBase(ZExceptionBase::NullPointerException); }
-
 GUIWidget* widgetAt(ZVector* v, int index) { return static_cast<GUIWidget*>(v->elementAt(index)); }
+
+// the widget's whole rectangle on the screen
+GUIRect screenRectOf(GUIWidget* w) { return w->rectToScreen(GUIRect(0, 0, w->bounds.w, w->bounds.h)); }
 
 }  // namespace
 
@@ -216,7 +217,7 @@ void GUIEngine::sendDragEvents() {
     if (draggedWidget.isNull())
         return;
     GUIWidgetPtr dragged = draggedWidget;
-    GUIRect r = dragged->rectToScreen(GUIRect(0, 0, dragged->bounds.w, dragged->bounds.h));
+    GUIRect r = screenRectOf(dragged.get());
     const ScreenCanvas::Pointer& p = ScreenCanvas::pointer;
 
     if (dragState == DRAG_STARTED) {
@@ -248,7 +249,7 @@ void GUIEngine::sendPressEvents() {
     if (pressedWidget.isNull())
         return;
     GUIWidgetPtr pressed = pressedWidget;
-    GUIRect r = pressed->rectToScreen(GUIRect(0, 0, pressed->bounds.w, pressed->bounds.h));
+    GUIRect r = screenRectOf(pressed.get());
     const ScreenCanvas::Pointer& p = ScreenCanvas::pointer;
     int point[2] = {p.x - r.x, p.y - r.y};
 
@@ -307,25 +308,11 @@ void GUIEngine::paint(bool topOnly) {
 // ---- resources and defaults
 
 void GUIEngine::setResource(ZStringPtr name, ZObjectPtr value) {
-    if (name.isNull())
-        throwNull();
-    ZStringPtr key = name->toLowerCase();
-    if (value.isNull()) {
-        if (!resources.isNull())
-            resources->remove(key);
-        return;
-    }
-    if (resources.isNull())
-        resources = new ZHashtable(11, 75);
-    resources->put(key, value);
+    putNamedResource(resources, name, value);
 }
 
 ZObjectPtr GUIEngine::getResource(ZStringPtr name) {
-    if (resources.isNull())
-        return nullptr;
-    if (name.isNull())
-        throwNull();
-    return ZObjectPtr(resources->get(name->toLowerCase()));
+    return ZObjectPtr(findNamedResource(resources, name));
 }
 
 void GUIEngine::setDefaultFont(GUIFontPtr font) { defaultFont = font; }

@@ -1,7 +1,7 @@
 // The built-in handling of queued actions.
 #include "GUIEngine.h"
 #include "GUIAction.h"
-#include "ZExceptionBase.h"
+#include "GUIChecks.h"
 #include "ZMIDlet.h"
 
 namespace gamelib {
@@ -11,8 +11,6 @@ using zdr::microedition::midlet::ZMIDlet;
 using zdr::microedition::midlet::ZMIDletPtr;
 
 namespace {
-
-[[noreturn]] void throwNull() { throw new ZExceptionBase(ZExceptionBase::NullPointerException); }
 
 // a target that is a widget with a parent (a thumb in its track), or null
 GUIWidget* thumbOf(GUIAction* action) {
@@ -70,7 +68,7 @@ void GUIEngine::runBuiltIn(GUIAction* action, GUIWidget* source) {
     case GUIAction::ACTION_FOCUS_ID: {
         GUIWidgetPtr top = getTopScreen();
         if (top.isNull())
-            throwNull();
+            throwNullPointer();
         GUIWidgetPtr found = top->findById(param, true);
         if (!found.isNull())
             found->setFocused(true);
@@ -211,7 +209,7 @@ void GUIEngine::setVolume(GUIAction* action, bool music) {
     if (action->event != GUIWidget::EVENT_VALUE_CHANGED || !action->getDataInt(0, level))
         return;
     if (soundManager.isNull())
-        throwNull();
+        throwNullPointer();
     if (music)
         soundManager->setMusicVolume(level);
     else
@@ -224,7 +222,7 @@ void GUIEngine::openUrl(GUIAction* action) {
         return;
     ZMIDletPtr midlet = ZMIDlet::getCurrentMIDlet();
     if (midlet.isNull())
-        throwNull();
+        throwNullPointer();
     midlet->platformRequest(url);
 }
 
@@ -232,7 +230,7 @@ void GUIEngine::exitApplication() {
     ZMIDletPtr midlet = ZMIDlet::getCurrentMIDlet();
     popAllScreens();
     if (midlet.isNull())
-        throwNull();
+        throwNullPointer();
     midlet->notifyDestroyed();
 }
 

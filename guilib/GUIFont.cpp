@@ -1,22 +1,12 @@
 #include "GUIFont.h"
 
-#include "ZExceptionBase.h"
+#include "GUIChecks.h"
 
-using zdr::lang::ZExceptionBase;
 using zdr::lang::ZStringPtr;
 using zdr::microedition::lcdui::ZFontPtr;
 using zdr::microedition::lcdui::ZGraphicsPtr;
 
 namespace gamelib {
-
-namespace {
-
-void requireNonNull(const void* object)
-{
-    if (object == nullptr) throw new ZExceptionBase(ZExceptionBase::NullPointerException);
-}
-
-}  // namespace
 
 GUIFont::GUIFont(ZFontPtr systemFont, int textColour)
     : kind(KIND_SYSTEM), font(systemFont), colour(textColour)

@@ -7,7 +7,9 @@
 #include "ZImage.h"
 #include "ZInteger.h"
 #include "GUIAnimation.h"
+#include "GUIChecks.h"
 #include "GUIClip.h"
+#include "GUIResourceTable.h"
 #include "GUIEngine.h"
 
 using zdr::lang::ZExceptionBase;
@@ -21,16 +23,10 @@ using zdr::microedition::lcdui::ZFont;
 using zdr::microedition::lcdui::ZGraphicsPtr;
 using zdr::microedition::lcdui::ZImage;
 using zdr::microedition::lcdui::ZImagePtr;
-using zdr::util::ZHashtable;
 
 namespace gamelib {
 
 namespace {
-
-void requireNonNull(const void* object)
-{
-    if (object == nullptr) throw new ZExceptionBase(ZExceptionBase::NullPointerException);
-}
 
 [[noreturn]] void badIndex() { throw new ZExceptionBase(ZExceptionBase::StringIndexOutOfBoundsException); }
 
@@ -125,24 +121,14 @@ GUIFontPtr GUIText::getBaseFont() { return font.isNull() ? engine()->getDefaultF
 
 void GUIText::setResource(ZStringPtr name, ZObjectPtr value)
 {
-    requireNonNull(name.get());
-    if (value.isNull()) {
-        if (resources.isNull()) return;
-        resources->remove(name->toLowerCase());
-    } else {
-        if (resources.isNull()) resources = new ZHashtable(11, 75);
-        resources->put(name->toLowerCase(), value);
-    }
-    dropLayout();
+    if (putNamedResource(resources, name, value)) dropLayout();
 }
 
 ZObjectPtr GUIText::getResource(ZStringPtr name)
 {
     requireNonNull(name.get());
-    if (!resources.isNull()) {
-        ZObject* local = resources->get(name->toLowerCase());
-        if (local != nullptr) return ZObjectPtr(local);
-    }
+    ZObject* local = findNamedResource(resources, name);
+    if (local != nullptr) return ZObjectPtr(local);
     return engine()->getResource(name);
 }
 

@@ -1,6 +1,6 @@
 #include "GUIVScrollBar.h"
 
-#include "ZExceptionBase.h"
+#include "GUIChecks.h"
 #include "GUIAction.h"
 
 namespace gamelib {
@@ -20,8 +20,7 @@ GUIWidgetPtr newPart(int anchorAndPivot, bool sizedToIcon) {
 
 // Checked before the widget registers itself with the engine.
 int idForScrolled(const GUIWidgetPtr& scrolled, int barId) {
-    if (scrolled.isNull())
-        throw new ZExceptionBase(ZExceptionBase::NullPointerException);
+    requireNonNull(scrolled.get());
     return barId;
 }
 

@@ -1,6 +1,7 @@
 #include "GUIWidget.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "ZInteger.h"
@@ -867,96 +868,69 @@ bool isCandidate(GUIWidget* w)
     return w->isFocusable() && w->tabIndex != -1;
 }
 
+// The candidate whose tab index comes first going in direction (+1: the
+// lowest, -1: the highest) among those strictly beyond limit; the first on
+// ties; one at exactly stop ends the search at once.
+GUIWidget* byTabIndex(ZVector* contentChildren, int direction, long long limit, long long stop)
+{
+    GUIWidget* best = nullptr;
+    for (int i = 0; i < contentChildren->size(); ++i) {
+        GUIWidget* c = widgetAt(contentChildren, i);
+        long long index = c->tabIndex;
+        if (!isCandidate(c) || (index - limit) * direction <= 0)
+            continue;
+        if (index == stop)
+            return c;
+        if (best == nullptr || (index - best->tabIndex) * direction < 0)
+            best = c;
+    }
+    return best;
+}
+
+constexpr long long BELOW_ANY = INT_MIN - 1LL;
+constexpr long long ABOVE_ANY = INT_MAX + 1LL;
+
 }  // namespace
 
 void GUIWidget::focusFirst()
 {
-    if (focusLocked)
-        return;
-    GUIWidget* best = nullptr;
-    int count = children->get(LAYER_CONTENT)->size();
-    for (int i = 0; i < count; ++i) {
-        GUIWidget* c = contentChild(i);
-        if (!isCandidate(c))
-            continue;
-        if (c->tabIndex == 0) {
-            best = c;
-            break;
-        }
-        if (best == nullptr || c->tabIndex < best->tabIndex)
-            best = c;
-    }
-    focusCandidate(best);
+    if (!focusLocked)
+        focusCandidate(byTabIndex(children->get(LAYER_CONTENT).get(), 1, BELOW_ANY, 0));
 }
 
 void GUIWidget::focusLast()
 {
-    if (focusLocked)
-        return;
-    GUIWidget* best = nullptr;
-    int count = children->get(LAYER_CONTENT)->size();
-    for (int i = 0; i < count; ++i) {
-        GUIWidget* c = contentChild(i);
-        if (isCandidate(c) && (best == nullptr || c->tabIndex > best->tabIndex))
-            best = c;
-    }
-    focusCandidate(best);
+    if (!focusLocked)
+        focusCandidate(byTabIndex(children->get(LAYER_CONTENT).get(), -1, ABOVE_ANY, ABOVE_ANY));
 }
 
 void GUIWidget::focusNext()
 {
-    if (focusLocked)
-        return;
-    if (focusedChild.isNull()) {
-        focusFirst();
-        return;
-    }
-    int current = focusedChild->tabIndex;
-    GUIWidget* best = nullptr;
-    int count = children->get(LAYER_CONTENT)->size();
-    for (int i = 0; i < count; ++i) {
-        GUIWidget* c = contentChild(i);
-        if (!isCandidate(c) || c->tabIndex <= current)
-            continue;
-        if (c->tabIndex == current + 1) {
-            best = c;
-            break;
-        }
-        if (best == nullptr || c->tabIndex < best->tabIndex)
-            best = c;
-    }
-    if (best == nullptr)
-        focusFirst();
-    else
-        focusCandidate(best);
+    focusStep(1);
 }
 
 void GUIWidget::focusPrevious()
 {
+    focusStep(-1);
+}
+
+// The neighbour in tab order (+1 next, -1 previous), wrapping round to the
+// first or the last.
+void GUIWidget::focusStep(int direction)
+{
     if (focusLocked)
         return;
-    if (focusedChild.isNull()) {
-        focusLast();
-        return;
+    GUIWidget* neighbour = nullptr;
+    if (!focusedChild.isNull()) {
+        long long current = focusedChild->tabIndex;
+        neighbour = byTabIndex(children->get(LAYER_CONTENT).get(), direction, current, current + direction);
     }
-    int current = focusedChild->tabIndex;
-    GUIWidget* best = nullptr;
-    int count = children->get(LAYER_CONTENT)->size();
-    for (int i = 0; i < count; ++i) {
-        GUIWidget* c = contentChild(i);
-        if (!isCandidate(c) || c->tabIndex >= current)
-            continue;
-        if (c->tabIndex == current - 1) {
-            best = c;
-            break;
-        }
-        if (best == nullptr || c->tabIndex > best->tabIndex)
-            best = c;
-    }
-    if (best == nullptr)
-        focusLast();
+    if (neighbour != nullptr)
+        focusCandidate(neighbour);
+    else if (direction > 0)
+        focusFirst();
     else
-        focusCandidate(best);
+        focusLast();
 }
 
 void GUIWidget::focusVertical()

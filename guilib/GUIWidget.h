@@ -277,6 +277,7 @@ private:
     GUIWidget* contentChild(int index) const;
     void sendKey(int event, bool& handled, std::int64_t now);
     void focusCandidate(GUIWidget* candidate);
+    void focusStep(int direction);
     void paintPartOnce(zdr::microedition::lcdui::ZGraphicsPtr g, int part, int x, int y);
 };
 
