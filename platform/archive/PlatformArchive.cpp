@@ -1,10 +1,12 @@
 #include "PlatformArchive.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,12 @@ const size_t kReadBufferSize = 64 * 1024;
 // stretch of members; otherwise a new reader starts, and no open ever costs
 // more than unpacking its member's block up to the member.
 const std::int64_t kLongestStretchToDecode = 64 * 1024;
+
+// Members are read into memory and handed on with int sizes.
+const std::int64_t kLargestMember = 0x7FFFFFFF;
+
+// Room taken ahead for a member on the word of the list alone.
+const std::int64_t kLargestReservation = 64 * 1024 * 1024;
 
 // What the callbacks of one libarchive reader work on: the shared file,
 // the reader's own position in it and its read buffer.
@@ -205,29 +213,32 @@ bool SevenZipArchive::extract(int position, std::vector<std::uint8_t>* out) {
     if (!moveTo(*reader, position)) {
         return false;
     }
+    // The store grows with the data that really comes, so a damaged list
+    // that announces a huge size costs no huge allocation.
     const std::int64_t size = members_[position].size;
-    out->assign(static_cast<size_t>(size), 0);
-    std::int64_t done = 0;
-    for (;;) {
-        std::int64_t room = size - done;
-        char spare[1];
-        void* into = room > 0 ? static_cast<void*>(out->data() + done) : static_cast<void*>(spare);
-        la_ssize_t got = archive_read_data(reader->handle, into,
-                                           room > 0 ? static_cast<size_t>(room) : sizeof spare);
-        if (got < 0) {
-            out->clear();
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        if (room <= 0) {  // more data than the list announced
-            out->clear();
-            return false;
-        }
-        done += got;
+    if (size < 0 || size > kLargestMember) {
+        return false;
     }
-    if (done != size) {
+    out->clear();
+    std::vector<std::uint8_t> chunk(kReadBufferSize);
+    try {
+        out->reserve(static_cast<size_t>(std::min(size, kLargestReservation)));
+        for (;;) {
+            la_ssize_t got = archive_read_data(reader->handle, chunk.data(), chunk.size());
+            if (got < 0 || static_cast<std::int64_t>(out->size()) + got > size) {
+                out->clear();
+                return false;  // a failure, or more data than the list announced
+            }
+            if (got == 0) {
+                break;
+            }
+            out->insert(out->end(), chunk.begin(), chunk.begin() + got);
+        }
+    } catch (const std::bad_alloc&) {
+        out->clear();
+        return false;
+    }
+    if (static_cast<std::int64_t>(out->size()) != size) {
         out->clear();
         return false;
     }

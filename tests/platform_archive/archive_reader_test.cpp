@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -51,6 +52,50 @@ protected:
 
     std::string dir_;
 };
+
+// CRC-32 as the 7z headers use it (the zlib polynomial).
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string littleEndian(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+std::uint64_t readLittleEndian(const std::string& bytes, size_t at) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// A stored archive of one 100-byte member with a plain header, rewritten so
+// that its list announces another unpacked size; both checksums are made
+// again, so the reader takes the list as it stands.
+std::string withAnnouncedSize(const std::string& archive, std::uint64_t size) {
+    std::uint64_t offset = readLittleEndian(archive, 12);
+    std::uint64_t length = readLittleEndian(archive, 20);
+    std::string header = archive.substr(32 + offset, length);
+    size_t at = header.find(std::string("\x0c\x64", 2));  // unpack size 100
+    if (at == std::string::npos) {
+        return "";
+    }
+    header = header.substr(0, at) + "\x0c\xff" + littleEndian(size, 8) + header.substr(at + 2);
+    std::string start = littleEndian(offset, 8) + littleEndian(header.size(), 8) + littleEndian(crc32(header), 4);
+    return archive.substr(0, 8) + littleEndian(crc32(start), 4) + start + archive.substr(32, offset) + header;
+}
 
 int positionOf(const SevenZipArchive& archive, const std::string& name) {
     const std::vector<Member>& members = archive.members();
@@ -155,6 +200,25 @@ TEST_F(ArchiveReaderTest, DamagedPackedDataNeverCrashes) {
         for (size_t p = 0; p < reader.members().size(); ++p) {
             reader.extract(static_cast<int>(p), &out);  // may fail; must not crash
         }
+    }
+}
+
+TEST_F(ArchiveReaderTest, AnnouncedSizeBeyondTheDataFailsWithoutTakingTheMemory) {
+    sevenzip::writeFile(dir_ + "/one", "one.bin", sevenzip::filler(3, 100));
+    std::string archive = dir_ + "/one.7z";
+    ASSERT_TRUE(sevenzip::makeArchive(archive, dir_ + "/one", {"one.bin"}, {"-m0=Copy", "-mhc=off"}));
+    std::string good = sevenzip::readFile(archive);
+    for (std::uint64_t size : {std::uint64_t(1) << 40, std::uint64_t(0x80000000u), std::uint64_t(0x7FFFFFFF)}) {
+        std::string bad = withAnnouncedSize(good, size);
+        ASSERT_FALSE(bad.empty()) << "the header has no unpack size of 100";
+        sevenzip::writeFile(dir_, "announced.7z", bad);
+        SevenZipArchive reader;
+        ASSERT_TRUE(reader.open(dir_ + "/announced.7z")) << size;
+        ASSERT_EQ(1u, reader.members().size());
+        EXPECT_EQ(static_cast<std::int64_t>(size), reader.members()[0].size);
+        std::vector<std::uint8_t> out;
+        EXPECT_FALSE(reader.extract(0, &out)) << size;
+        EXPECT_TRUE(out.empty());
     }
 }
 
