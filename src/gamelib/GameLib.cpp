@@ -44,13 +44,6 @@ GameLib::FrameTiming GameLib::frameTiming;
 GameFactory GameLib::gameFactory = nullptr;
 
 namespace {
-const int HCENTER = 1;
-const int VCENTER = 2;
-const int LEFT = 4;
-const int TOP = 16;
-const int BOTTOM = 32;
-const int STYLE_BOLD = 1;
-const int SIZE_LARGE = 16;
 const int MESSAGE_TIME = 2000;
 // the four digit keys that open the hidden level choice
 const int CHEAT_KEYS[4] = {'7', '3', '9', '1'};
@@ -115,9 +108,9 @@ void GameLib::showUnsupportedResolution()
     int h = ScreenCanvas::height;
     g->setColor(0x000000);
     int fh = ZFont::getDefaultFont()->getHeight();
-    g->drawString(L"This screen", w / 2, h / 2 - fh - 5, HCENTER | TOP);
-    g->drawString(L"resolution is", w / 2, h / 2, HCENTER | TOP);
-    g->drawString(L"not supported!", w / 2, h / 2 + fh + 5, HCENTER | TOP);
+    g->drawString(L"This screen", w / 2, h / 2 - fh - 5, ZGraphics::HCENTER | ZGraphics::TOP);
+    g->drawString(L"resolution is", w / 2, h / 2, ZGraphics::HCENTER | ZGraphics::TOP);
+    g->drawString(L"not supported!", w / 2, h / 2 + fh + 5, ZGraphics::HCENTER | ZGraphics::TOP);
     ScreenCanvas::flushGraphics();
 }
 
@@ -137,9 +130,9 @@ void GameLib::startApp()
     int h = ScreenCanvas::height;
     g->setColor(0xFFFFFF);
     g->fillRect(0, 0, w, h);
-    g->setFont(ZFont::getFont(0, STYLE_BOLD, SIZE_LARGE, 1));
+    g->setFont(ZFont::getFont(0, ZFont::STYLE_BOLD, ZFont::SIZE_LARGE, 1));
     g->setColor(0x000000);
-    g->drawString(L"Loading...", w / 2, h / 2, HCENTER | VCENTER);
+    g->drawString(L"Loading...", w / 2, h / 2, ZGraphics::HCENTER | ZGraphics::VCENTER);
     ScreenCanvas::flushGraphics();
 
     try {
@@ -176,7 +169,7 @@ void GameLib::startApp()
     g->setClip(0, 0, w, h);
     g->fillRect(0, 0, w, h);
     if (logo) {
-        g->drawImage(logo, w / 2, h / 2, HCENTER | VCENTER, 0);
+        g->drawImage(logo, w / 2, h / 2, ZGraphics::HCENTER | ZGraphics::VCENTER, 0);
     }
     g->setColor(0x000000);
     g->drawString(getVersion(), 0, 0, 0);
@@ -280,7 +273,7 @@ void GameLib::tickUnsupported()
     ScreenCanvas::processKey();
     showUnsupportedResolution();
     ZGraphicsPtr g = ScreenCanvas::graphics;
-    g->drawString(L"Exit", 1, ScreenCanvas::height - 1, LEFT | BOTTOM);
+    g->drawString(L"Exit", 1, ScreenCanvas::height - 1, ZGraphics::LEFT | ZGraphics::BOTTOM);
     ScreenCanvas::flushGraphics();
     if ((ScreenCanvas::keyStates.softLeft || ScreenCanvas::pointer.pressed) && game) {
         GameInterfacePtr old = game;

@@ -23,17 +23,10 @@ using zdr::lang::ZObjectArrayOf;
 using zdr::lang::ZString;
 using zdr::lang::ZStringArray;
 using zdr::lang::ZStringPtr;
+using zdr::microedition::lcdui::ZGraphics;
 using zdr::microedition::lcdui::ZGraphicsPtr;
 using zdr::microedition::lcdui::ZImage;
 using zdr::microedition::lcdui::ZImagePtr;
-
-namespace {
-const int HCENTER = 1;
-const int RIGHT = 8;
-const int BOTTOM = 32;
-const int BASELINE = 64;
-const int TOP_LEFT = 20;
-}  // namespace
 
 ImageFont::ImageFont() : spacing(0), pageCount(0) {}
 
@@ -143,16 +136,16 @@ int ImageFont::stringWidth(ZStringPtr s)
 
 void ImageFont::drawString(ZGraphicsPtr g, ZStringPtr s, int x, int y, int anchor, int alpha)
 {
-    if (anchor & HCENTER) {
+    if (anchor & ZGraphics::HCENTER) {
         x -= stringWidth(s) / 2;
     }
-    if (anchor & RIGHT) {
+    if (anchor & ZGraphics::RIGHT) {
         x -= stringWidth(s);
     }
     int h = getHeight();
-    if (anchor & BASELINE) {
+    if (anchor & ZGraphics::BASELINE) {
         y -= h / 2;
-    } else if (anchor & BOTTOM) {
+    } else if (anchor & ZGraphics::BOTTOM) {
         y -= h;
     }
     if (y + h < 0 || y >= ScreenCanvas::height) {
@@ -179,9 +172,9 @@ void ImageFont::drawString(ZGraphicsPtr g, ZStringPtr s, int x, int y, int ancho
         g->clipRect(x, y, w, picture->getHeight());
         int at = x - offsets->get(page)->data[index];
         if (alpha == 255) {
-            g->drawImage(picture, at, y, TOP_LEFT, 0);
+            g->drawImage(picture, at, y, ZGraphics::TOP | ZGraphics::LEFT, 0);
         } else {
-            g->drawImageAlpha(picture, at, y, alpha, TOP_LEFT);
+            g->drawImageAlpha(picture, at, y, alpha, ZGraphics::TOP | ZGraphics::LEFT);
         }
         g->setClip(clipX, clipY, clipW, clipH);
         x += spacing + w;

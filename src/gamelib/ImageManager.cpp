@@ -12,17 +12,10 @@ using zdr::io::ZDataInputStreamPtr;
 using zdr::lang::ZExceptionBase;
 using zdr::lang::ZshortArrayPtr;
 using zdr::lang::ZStringPtr;
+using zdr::microedition::lcdui::ZGraphics;
 using zdr::microedition::lcdui::ZGraphicsPtr;
 using zdr::microedition::lcdui::ZImage;
 using zdr::microedition::lcdui::ZImagePtr;
-
-namespace {
-const int HCENTER = 1;
-const int VCENTER = 2;
-const int RIGHT = 8;
-const int BOTTOM = 32;
-const int TOP_LEFT = 20;
-}  // namespace
 
 ImageManager::ImageManager() : atlasWidth(0), atlasHeight(0) {}
 
@@ -122,7 +115,7 @@ ZImagePtr ImageManager::turnedAtlas(int transform)
         int w = sideways ? atlasHeight : atlasWidth;
         int h = sideways ? atlasWidth : atlasHeight;
         ZImagePtr turned = ZImage::createImage(w, h);
-        turned->getGraphics()->drawImageOpaque(atlas, 0, 0, TOP_LEFT, transform);
+        turned->getGraphics()->drawImageOpaque(atlas, 0, 0, ZGraphics::TOP | ZGraphics::LEFT, transform);
         *slot = turned;
     }
     return *slot;
@@ -140,14 +133,14 @@ void ImageManager::drawImage(ZGraphicsPtr g, GameImagePtr image, int x, int y, i
     if (upright || sideways) {
         int shownW = sideways ? h : w;
         int shownH = sideways ? w : h;
-        if (anchor & HCENTER) {
+        if (anchor & ZGraphics::HCENTER) {
             x -= shownW / 2;
-        } else if (anchor & RIGHT) {
+        } else if (anchor & ZGraphics::RIGHT) {
             x -= shownW;
         }
-        if (anchor & VCENTER) {
+        if (anchor & ZGraphics::VCENTER) {
             y -= shownH / 2;
-        } else if (anchor & BOTTOM) {
+        } else if (anchor & ZGraphics::BOTTOM) {
             y -= shownH;
         }
     } else {
@@ -185,11 +178,11 @@ void ImageManager::drawImage(ZGraphicsPtr g, GameImagePtr image, int x, int y, i
         break;
     }
     if (opaque) {
-        g->drawImageOpaque(source, atX, atY, TOP_LEFT, 0);
+        g->drawImageOpaque(source, atX, atY, ZGraphics::TOP | ZGraphics::LEFT, 0);
     } else if (transform != TRANS_NONE || alpha == 255) {
-        g->drawImage(source, atX, atY, TOP_LEFT, 0);
+        g->drawImage(source, atX, atY, ZGraphics::TOP | ZGraphics::LEFT, 0);
     } else {
-        g->drawImageAlpha(source, atX, atY, alpha, TOP_LEFT);
+        g->drawImageAlpha(source, atX, atY, alpha, ZGraphics::TOP | ZGraphics::LEFT);
     }
     g->setClip(clipX, clipY, clipW, clipH);
 }

@@ -12,6 +12,7 @@ using zdr::lang::jchar;
 using zdr::lang::ZintArrayPtr;
 using zdr::lang::ZStatics;
 using zdr::lang::ZStringPtr;
+using zdr::microedition::lcdui::ZGraphics;
 using zdr::microedition::lcdui::ZGraphicsPtr;
 
 ScreenCanvasPtr ScreenCanvas::instance;
@@ -35,10 +36,6 @@ jbyte ScreenCanvas::cheatEntered = 0;
 int ScreenCanvas::currentFont = 0;
 
 const char* const ScreenCanvas::fontNames[6] = {"/menu", "/game", "/game_white", "/score", "/menu_red", "/menu_white"};
-
-namespace {
-const int VCENTER = 2;
-}  // namespace
 
 ScreenCanvas::ScreenCanvas()
 {
@@ -266,7 +263,7 @@ void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry
     int x = rx + rw / 2;
     int y = ry;
     if (stringWidth(s) <= rw) {
-        drawString(g, s, x, ry + rh / 2 - fh / 2, anchor | VCENTER, alpha);
+        drawString(g, s, x, ry + rh / 2 - fh / 2, anchor | ZGraphics::VCENTER, alpha);
         return;
     }
     ZStringPtr rest = s;
