@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,7 @@ bool takesPoint(const std::string& verb) {
     return verb == "tap" || verb == "press" || verb == "drag" || verb == "release";
 }
 
-bool takesName(const std::string& verb) { return verb == "shot"; }
+bool takesName(const std::string& verb) { return verb == "shot" || verb == "mark"; }
 
 bool isPlain(const std::string& verb) {
     return verb == "minimize" || verb == "restore" || verb == "close" || verb == "exit";
@@ -191,6 +192,11 @@ void InputScript::run(const Command& c, Window& window) {
         pushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
     } else if (c.verb == "close" || c.verb == "exit") {
         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    } else if (c.verb == "mark") {
+        long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+        std::fprintf(stderr, "input script: mark %s at %lld\n", c.name.c_str(), ms);
     } else if (c.verb == "shot") {
         const char* dir = std::getenv("QUORVIA_SHOT_DIR");
         std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : ".") + "/" + c.name + ".bmp";

@@ -10,6 +10,8 @@
 //   tap X Y          press the pointer, and release it kHoldMs later
 //   press X Y | drag X Y | release X Y
 //   shot NAME        the screen written to NAME.bmp in QUORVIA_SHOT_DIR (or ".")
+//   mark NAME        "input script: mark NAME at T" on standard error, T the
+//                    wall-clock time in milliseconds since 1970
 //   minimize | restore | close
 //   exit             close the window (as "close") and stop reading
 #pragma once

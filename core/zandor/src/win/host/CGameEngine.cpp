@@ -66,7 +66,7 @@ CGameEngine::MIDletFactory CGameEngine::midletFactory = nullptr;
 CGameEngine::CGameEngine()
     : running(1), inactive(false), smartPhone(false), kovsky(false), hiRes(false), scale2x(false),
       kitDisplay(nullptr), hInstance(nullptr), hwnd(nullptr), eventBasedLoop(false), frameRequested(false),
-      displayWidth(0), displayHeight(0)
+      spinPacing(false), passCounter(0), displayWidth(0), displayHeight(0)
 {
     if (instance != nullptr) {
         platform::window::showErrorBox("Error!", "GameEngine already exists!");
@@ -177,6 +177,9 @@ void CGameEngine::Run(void* instanceHandle, int width, int height)
     ZSystem::setPlatformTypeText(ZString::fromUtf8(platform::window::platformTypeText()));
     smartPhone = ZSystem::getPlatformTypeText()->equals(L"SmartPhone");
     kovsky = oem.find("KOVS100") != std::string::npos;
+
+    const char* spin = std::getenv("QUORVIA_SPIN_LOOP");
+    spinPacing = spin != nullptr && spin[0] == '1';
 
     if (!StartApp(hwnd)) {
         EndApp();

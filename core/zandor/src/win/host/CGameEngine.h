@@ -80,6 +80,11 @@ public:
     bool eventBasedLoop;
     bool frameRequested;
 
+    // The handheld's own pacing, kept for measuring against: no wait for
+    // messages, and a 1 ms sleep every 100th pass (QUORVIA_SPIN_LOOP=1).
+    bool spinPacing;
+    int passCounter;
+
     // the display size Run was given (the window shows it)
     int displayWidth;
     int displayHeight;

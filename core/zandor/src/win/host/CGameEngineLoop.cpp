@@ -1,6 +1,7 @@
 // The engine's message loop, window procedure and input forwarding.
 #include "CGameEngine.h"
 
+#include "PlatformClock.h"
 #include "ZCanvas.h"
 #include "ZManager.h"
 #include "ZMessageConnection.h"
@@ -130,10 +131,14 @@ void CGameEngine::messageLoop(MessageQueue* queue)
             } else if (got > 0) {
                 windowProc(message.window, message.message, message.wParam, message.lParam);
             }
-        } else if (queue->peekMessage(message, IDLE_WAIT_MS)) {
+        } else if (queue->peekMessage(message, spinPacing ? 0 : IDLE_WAIT_MS)) {
             // waiting at most IDLE_WAIT_MS for a message keeps an idle loop
             // off the processor without delaying the application's ticks
             windowProc(message.window, message.message, message.wParam, message.lParam);
+        }
+        if (spinPacing && ++passCounter >= 100) {
+            platform::clock::sleepMillis(1);
+            passCounter = 0;
         }
         if (!inactive) {
             frameRequested = false;
