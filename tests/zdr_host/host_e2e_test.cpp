@@ -271,10 +271,9 @@ TEST_F(HostProgram, CloseButtonInPlayEndsCleanly)
 TEST_F(HostProgram, SecondStartLeavesAtOnce)
 {
     // the first copy holds the name while it waits on its splash
-    std::thread first([this] { run("wait 6000\nexit\n", 60); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::thread first([this] { run("wait 8000\nexit\n", 90); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     auto started = std::chrono::steady_clock::now();
-    fs::path firstFolder = folder;
     RunResult second = run("exit\n", 30);
     auto took = std::chrono::steady_clock::now() - started;
     first.join();
