@@ -236,6 +236,27 @@ public:
         return true;
     }
 
+    bool mainMenuOnTop() { return top() && top().get() == game->view->mainMenuScreen.get(); }
+
+    // First start: the first language, the start message, sound on; true
+    // when the main menu is reached.
+    bool toMainMenu()
+    {
+        ticks(2);
+        if (game->askLanguage) {
+            menuKey(KEY_SELECT);
+            if (!tickUntil([&] { return topShows(L"START_MSG"); }, 10)) {
+                return false;
+            }
+            menuKey(KEY_SELECT);
+        }
+        if (!tickUntil([&] { return topShows(L"ENABLE_SOUND"); }, 10)) {
+            return false;
+        }
+        menuKey(KEY_SOFT_LEFT);
+        return tickUntil([&] { return mainMenuOnTop(); }, 10);
+    }
+
     // Taps the middle of a widget of the top screen.
     bool tapKeyed(const wchar_t* key)
     {

@@ -1,0 +1,357 @@
+// The world-hiscore exchange in the running game: against the project's
+// score server, and against peers of the test's own that never answer,
+// refuse, send mark-up or send far too much.
+#include "FlowFixture.h"
+#include "LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "GameActions.h"
+#include "HiscoreTable.h"
+
+extern char** environ;
+
+using namespace flowtest;
+using quorvia::Game;
+using quorvia::GameAction;
+
+namespace {
+
+// tools/score_server.py on 127.0.0.1 with a port of its own.
+class ScoreServer {
+public:
+    ScoreServer()
+    {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        std::string script = std::string(QUORVIA_SOURCE_DIR) + "/tools/score_server.py";
+        const char* argv[] = {"/usr/bin/python3", script.c_str(), "--host", "127.0.0.1", "--port", "0", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            pid = -1;
+            ::close(out[0]);
+            return;
+        }
+        // "listening on 127.0.0.1:PORT"
+        std::string line;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p = {out[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) {
+                continue;
+            }
+            char c;
+            if (::read(out[0], &c, 1) != 1) {
+                break;
+            }
+            line += c;
+        }
+        ::close(out[0]);
+        size_t colon = line.rfind(':');
+        if (line.find("listening on") != std::string::npos && colon != std::string::npos) {
+            port = std::atoi(line.c_str() + colon + 1);
+        }
+    }
+    ~ScoreServer()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    pid_t pid = -1;
+    int port = 0;
+};
+
+// Points the game's request address at a port on the loopback.
+class ServerSetting {
+public:
+    explicit ServerSetting(int port)
+    {
+        const char* old = std::getenv(quorvia::HiscoreTable::SCORE_SERVER_VARIABLE);
+        had = old != nullptr;
+        saved = old ? old : "";
+        std::string value = "127.0.0.1:" + std::to_string(port);
+        ::setenv(quorvia::HiscoreTable::SCORE_SERVER_VARIABLE, value.c_str(), 1);
+    }
+    ~ServerSetting()
+    {
+        if (had) {
+            ::setenv(quorvia::HiscoreTable::SCORE_SERVER_VARIABLE, saved.c_str(), 1);
+        } else {
+            ::unsetenv(quorvia::HiscoreTable::SCORE_SERVER_VARIABLE);
+        }
+    }
+    bool had;
+    std::string saved;
+};
+
+// Reads the request head, then runs the reply; notes when the game closes.
+struct Peer {
+    using Reply = std::function<void(int fd)>;
+
+    explicit Peer(Reply reply)
+        : reply(std::move(reply)), peer([this](int fd) { serve(fd); })
+    {
+    }
+
+    void serve(int fd)
+    {
+        std::string head = testpeer::readUntil(fd, "\r\n\r\n");
+        peer.record(head);
+        this->reply(fd);
+        // wait for the game's side to close (bounded)
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!peer.stopping() && std::chrono::steady_clock::now() < end) {
+            pollfd p = {fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buf[4096];
+                if (::recv(fd, buf, sizeof buf, 0) <= 0) {
+                    closedByGame++;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Blocks until the game has closed n connections (bounded).
+    bool waitClosed(int n)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (closedByGame < n && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return closedByGame >= n;
+    }
+
+    Reply reply;
+    std::atomic<int> closedByGame{0};
+    testpeer::LoopbackPeer peer;
+};
+
+std::string httpReply(const std::string& status, const std::string& body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body;
+}
+
+class WorldTest : public ::testing::Test {
+protected:
+    WorldTest() : run("world") {}
+
+    void SetUp() override
+    {
+        if (!haveRealData()) {
+            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
+        }
+        run.start();
+        ASSERT_TRUE(run.game);
+        ASSERT_TRUE(run.toMainMenu());
+    }
+
+    // Ticks (with a little real time for the socket's thread) until done.
+    bool tickUntil(const std::function<bool()>& done, int limit = 500)
+    {
+        for (int i = 0; i < limit; i++) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            run.tick();
+        }
+        return done();
+    }
+
+    bool loadingBoxOnTop() { return run.topShows(L"LOADING_MSG"); }
+    bool worldScreenOnTop() { return run.topShows(L"REFRESH_HISCORE"); }
+
+    void post(int type) { run.game->view->postAction(GameAction::KIND_PLAIN, type); }
+
+    std::string reply() { return run.game->hiscores->reply->toString()->toUtf8(); }
+
+    GameRun run;
+};
+
+}  // namespace
+
+TEST_F(WorldTest, SubmitAfterNameEntryThenShowTheKeptReplyThenRefresh)
+{
+    ScoreServer server;
+    ASSERT_GT(server.port, 0) << "score server did not start";
+    ServerSetting setting(server.port);
+
+    // a finished game's entry, then the question after the name entry: yes
+    run.game->hiscores->addScore(ZStringPtr(L"ANNA"), 120);
+    run.game->view->askRefreshWorldHiscores();
+    run.ticks(5);
+    run.menuKey(KEY_SOFT_LEFT);
+    EXPECT_TRUE(run.game->hiscores->submitted);
+    ASSERT_TRUE(tickUntil([&] { return worldScreenOnTop(); })) << "reply so far: " << reply();
+    EXPECT_FALSE(run.game->requestPending);
+    EXPECT_FALSE(GameRun::findKeyed(run.top().get(), L"LOADING_MSG"));
+    EXPECT_NE(std::string::npos, reply().find("1-*-ANNA-*-120")) << reply();
+    EXPECT_EQ(run.game->hiscores.get(), run.game->exchangeTable.get());
+
+    // asked again in this run: the kept reply, no request
+    run.menuKey(KEY_SOFT_RIGHT);  // back
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    EXPECT_TRUE(worldScreenOnTop());
+    EXPECT_FALSE(run.game->requestPending);
+
+    // refresh: a new request with the other table's entry on the server
+    run.game->hardcoreHiscores->addScore(ZStringPtr(L"BORIS"), 300);
+    run.menuKey(KEY_SOFT_LEFT);  // REFRESH_HISCORE
+    EXPECT_TRUE(run.game->requestPending || worldScreenOnTop());
+    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending && worldScreenOnTop(); }));
+    EXPECT_NE(std::string::npos, reply().find("1-*-ANNA-*-120")) << reply();
+    EXPECT_EQ(std::string::npos, reply().find("BORIS")) << "tables are kept apart: " << reply();
+}
+
+TEST_F(WorldTest, PeerThatNeverAnswersKeepsTheBoxUntilCancel)
+{
+    Peer silent([](int) {});
+    ServerSetting setting(silent.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    ASSERT_TRUE(loadingBoxOnTop());
+    ASSERT_TRUE(tickUntil([&] { return silent.peer.received().find("\r\n\r\n") != std::string::npos; }));
+    std::string head = silent.peer.received();
+    EXPECT_EQ(0u, head.find("POST /servlet/submit_scores_pos?id=27&table=zennik_1&count=10")) << head;
+    EXPECT_NE(std::string::npos, head.find("Content-Type: text/xml\r\nUser-Agent: Mozilla/5.0\r\n"
+                                           "Accept-Language: en\r\nAccept-Charset: utf-8; q=0.8\r\n"
+                                           "Accept: */*\r\nConnection: close\r\n\r\n"))
+        << head;
+    run.ticks(100);  // four seconds of silence
+    EXPECT_TRUE(loadingBoxOnTop());
+    EXPECT_TRUE(run.game->requestPending);
+
+    run.menuKey(KEY_SOFT_RIGHT);  // CANCEL
+    EXPECT_TRUE(run.mainMenuOnTop());
+    EXPECT_FALSE(run.game->requestPending);
+    EXPECT_FALSE(run.game->connection);
+    EXPECT_FALSE(run.game->hiscores->submitted);
+    EXPECT_TRUE(silent.waitClosed(1)) << "cancel closes the socket";
+
+    // the next request fetches anew
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    EXPECT_TRUE(loadingBoxOnTop());
+    EXPECT_TRUE(tickUntil([&] { return silent.peer.accepted() == 2; }));
+}
+
+TEST_F(WorldTest, RefusedRequestClosesTheConnectionAndLeavesTheBoxForCancel)
+{
+    Peer refusing([](int fd) { testpeer::writeAll(fd, httpReply("500 Internal Server Error", "oops")); });
+    ServerSetting setting(refusing.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    ASSERT_TRUE(run.game->requestPending);
+    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
+    EXPECT_TRUE(refusing.waitClosed(1)) << "the refused request's socket is closed";
+    EXPECT_FALSE(run.game->connection);
+    run.ticks(10);
+    EXPECT_TRUE(loadingBoxOnTop()) << "nothing shown; the box stays until CANCEL";
+    EXPECT_EQ("", reply());
+
+    run.menuKey(KEY_SOFT_RIGHT);
+    EXPECT_TRUE(run.mainMenuOnTop());
+    EXPECT_FALSE(run.game->hiscores->submitted);
+}
+
+TEST_F(WorldTest, BrokenStatusLineIsDroppedLikeARefusal)
+{
+    Peer broken([](int fd) { testpeer::writeAll(fd, "<html><body>not here</body></html>\r\n\r\n"); });
+    ServerSetting setting(broken.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    ASSERT_TRUE(run.game->requestPending);
+    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
+    EXPECT_TRUE(broken.waitClosed(1));
+    EXPECT_TRUE(loadingBoxOnTop());
+}
+
+TEST_F(WorldTest, MarkupInTheReplyIsShownAsText)
+{
+    Peer markup([](int fd) {
+        testpeer::writeAll(fd, httpReply("200 OK", "1-*-<FONT FACE=%NOPE%><b>EVIL</b>-*-99\n2-*-<IMG SRC=x>-*-7\n"));
+    });
+    ServerSetting setting(markup.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    ASSERT_TRUE(tickUntil([&] { return worldScreenOnTop(); }));
+    EXPECT_NE(std::string::npos, reply().find("<b>EVIL</b>"));
+    run.ticks(5);  // painted without a failure
+    EXPECT_TRUE(worldScreenOnTop());
+}
+
+TEST_F(WorldTest, HugeReplyIsCutAtTheCapAndShown)
+{
+    std::atomic<bool> stop{false};
+    Peer flood([&](int fd) {
+        std::string chunk(64 * 1024, 'x');
+        testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n1-*-BIG-*-5\n");
+        for (int i = 0; i < 64 && !stop; i++) {  // up to 4 MiB
+            if (!testpeer::writeAll(fd, chunk)) {
+                return;
+            }
+        }
+    });
+    ServerSetting setting(flood.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    ASSERT_TRUE(tickUntil([&] { return worldScreenOnTop(); }, 2000));
+    stop = true;
+    EXPECT_EQ(Game::MAX_REPLY_CHARS, run.game->hiscores->reply->length());
+    EXPECT_EQ(0u, reply().find("1-*-BIG-*-5\n"));
+    EXPECT_FALSE(run.game->requestPending);
+}
+
+TEST_F(WorldTest, CompletionAfterTheBoxWasClosedLeavesTheScreensAlone)
+{
+    std::atomic<bool> answer{false};
+    Peer late([&](int fd) {
+        while (!answer && !late.peer.stopping()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        testpeer::writeAll(fd, httpReply("200 OK", "1-*-LATE-*-1\n"));
+    });
+    ServerSetting setting(late.peer.port());
+    GUIEngine& engine = *GUIEngine::getInstance();
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    ASSERT_TRUE(loadingBoxOnTop());
+    int under = engine.screens->size() - 1;
+    ASSERT_TRUE(tickUntil([&] { return late.peer.received().find("\r\n\r\n") != std::string::npos; }));
+
+    engine.popScreen();  // the box closed without a cancel, as its left-key binding does
+    run.tick();
+    ASSERT_TRUE(run.mainMenuOnTop());
+    EXPECT_TRUE(run.game->requestPending);
+    answer = true;
+    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
+    run.ticks(3);
+    EXPECT_TRUE(run.mainMenuOnTop()) << "the main menu stays";
+    EXPECT_EQ(under, engine.screens->size());
+    EXPECT_EQ("1-*-LATE-*-1\n", reply());
+
+    // the kept reply is shown next time
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    run.tick();
+    EXPECT_TRUE(worldScreenOnTop());
+}
