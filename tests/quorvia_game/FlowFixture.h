@@ -16,7 +16,10 @@
 
 #include "GUIEngine.h"
 #include "GUIWidget.h"
+#include "Answer.h"
 #include "Game.h"
+#include "GameActions.h"
+#include "Question.h"
 #include "GameLib.h"
 #include "PlatformRegistry.h"
 #include "PlayerInfo.h"
@@ -255,6 +258,70 @@ public:
         }
         menuKey(KEY_SOFT_LEFT);
         return tickUntil([&] { return mainMenuOnTop(); }, 10);
+    }
+
+    // From the menus: a new game of the mode, level n's message, then play
+    // with the input guard passed.
+    bool playLevel(int n, bool hardcore = false)
+    {
+        game->logic->hardcore = hardcore;
+        game->logic->newGame();
+        game->loadProgress();
+        game->view->postAction(0, quorvia::GameAction::ACTION_SELECT_LEVEL + n);
+        if (!tickUntil([&] { return topShows(L"LEVEL_MSG"); }, 10)) {
+            return false;
+        }
+        ticks(5);
+        menuKey(KEY_SELECT);
+        return game->mode == quorvia::Game::MODE_PLAY && game->playState == quorvia::Game::PLAY_WAITING;
+    }
+
+    // The centre of map segment s (1 to 9) on the screen.
+    void segmentCentre(int s, int& x, int& y)
+    {
+        quorvia::GameView& v = *game->view;
+        int c = v.mapSide / 3;
+        x = v.mapX + ((s - 1) % 3) * c + c / 2;
+        y = v.mapY + ((s - 1) / 3) * c + c / 2;
+    }
+
+    void tapSegment(int s)
+    {
+        int x;
+        int y;
+        segmentCentre(s, x, y);
+        tap(x, y);
+    }
+
+    // The segment of the current stage that holds the first fitting answer.
+    int rightSegment()
+    {
+        quorvia::GameLogic& logic = *game->logic;
+        quorvia::Question* q = logic.questionAt(logic.currentQuestion);
+        for (int i = 0; i < q->answers->length; i++) {
+            quorvia::Answer* a = q->answerAt(i);
+            if (logic.phase == 0 || a->isInSegment(false, logic.zoomSegment)) {
+                return a->getSegment(logic.phase == 1);
+            }
+        }
+        return 0;
+    }
+
+    // A first-stage segment without any answer.
+    int wrongSegment()
+    {
+        quorvia::GameLogic& logic = *game->logic;
+        quorvia::Question* q = logic.questionAt(logic.currentQuestion);
+        for (int s = 1; s <= 9; s++) {
+            bool holds = false;
+            for (int i = 0; i < q->answers->length; i++) {
+                holds = holds || q->answerAt(i)->isInSegment(false, s);
+            }
+            if (!holds) {
+                return s;
+            }
+        }
+        return 0;
     }
 
     // Taps the middle of a widget of the top screen.
