@@ -24,7 +24,8 @@ function(quorvia_library name)
 endfunction()
 
 # Each folder tests/<library> holds the GoogleTest sources of that library.
-# Tests run with the headless SDL drivers and a registry file of their own.
+# Tests run with the headless SDL drivers and a registry file of their own
+# (set by the shared test entry, tests/support/TestMain.cpp).
 function(quorvia_add_test_dirs)
     file(GLOB dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
     foreach(dir ${dirs})
@@ -37,18 +38,17 @@ function(quorvia_add_test_dirs)
             continue()
         endif()
         set(exe ${lib}_tests)
-        add_executable(${exe} ${sources})
+        add_executable(${exe} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
         target_include_directories(${exe} PRIVATE ${dir} ${CMAKE_SOURCE_DIR}/tests/support)
-        target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+        target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock Threads::Threads)
         target_compile_definitions(${exe} PRIVATE
             QUORVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             QUORVIA_BINARY_DIR="${CMAKE_BINARY_DIR}"
-            QUORVIA_GAME_DIR="${QUORVIA_GAME_DIR}")
+            QUORVIA_GAME_DIR="${QUORVIA_GAME_DIR}"
+            QUORVIA_TEST_DIR="${CMAKE_BINARY_DIR}/tests/${lib}")
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${lib})
         gtest_discover_tests(${exe}
             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${lib}
-            DISCOVERY_TIMEOUT 120
-            PROPERTIES ENVIRONMENT
-                "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QUORVIA_REGISTRY=${CMAKE_BINARY_DIR}/tests/${lib}/registry.sqlite;QUORVIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+            DISCOVERY_TIMEOUT 120)
     endforeach()
 endfunction()
