@@ -239,6 +239,8 @@ TEST_F(WorldTest, PeerThatNeverAnswersKeepsTheBoxUntilCancel)
                                            "Accept-Language: en\r\nAccept-Charset: utf-8; q=0.8\r\n"
                                            "Accept: */*\r\nConnection: close\r\n\r\n"))
         << head;
+    run.ticks(2);
+    EXPECT_EQ(head.find("\r\n\r\n") + 4, silent.peer.received().size()) << "no body";
     run.ticks(100);  // four seconds of silence
     EXPECT_TRUE(loadingBoxOnTop());
     EXPECT_TRUE(run.game->requestPending);
@@ -286,6 +288,28 @@ TEST_F(WorldTest, BrokenStatusLineIsDroppedLikeARefusal)
     ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
     EXPECT_TRUE(broken.waitClosed(1));
     EXPECT_TRUE(loadingBoxOnTop());
+}
+
+TEST_F(WorldTest, ReplyInPiecesIsShownOnceThePeerCloses)
+{
+    std::atomic<bool> second{false};
+    Peer slow([&](int fd) {
+        testpeer::writeAll(fd, httpReply("200 OK", "1-*-ANNA-*-9\n"));
+        while (!second && !slow.peer.stopping()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        testpeer::writeAll(fd, "2-*-BEN-*-8\n");
+        ::shutdown(fd, SHUT_WR);
+    });
+    ServerSetting setting(slow.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    ASSERT_TRUE(tickUntil([&] { return reply() == "1-*-ANNA-*-9\n"; }));
+    run.ticks(10);
+    EXPECT_TRUE(loadingBoxOnTop()) << "not complete while the peer keeps the connection";
+    EXPECT_TRUE(run.game->requestPending);
+    second = true;
+    ASSERT_TRUE(tickUntil([&] { return worldScreenOnTop(); }));
+    EXPECT_EQ("1-*-ANNA-*-9\n2-*-BEN-*-8\n", reply());
 }
 
 TEST_F(WorldTest, MarkupInTheReplyIsShownAsText)

@@ -61,6 +61,10 @@ void Game::startScoreExchange()
         }
         requestPending = 1;
     });
+    // a connection that could not be set up is not left open
+    if (!requestPending && !connection.isNull()) {
+        dropScoreConnection();
+    }
 }
 
 void Game::pollScoreExchange()
