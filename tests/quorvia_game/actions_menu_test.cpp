@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GUIAction.h"
+#include "PlatformShell.h"
 #include "GUISlider.h"
 #include "ZRandom.h"
 #include "ZRecordStore.h"
@@ -224,4 +225,27 @@ TEST_F(ActionsTest, ProgressDiagramDoesNotReopenWithin400MsOfLeaving)
     run.tick();
     EXPECT_EQ(Game::MODE_PLAY, run.game->mode);
     EXPECT_FALSE(run.game->logic->hardcore);
+}
+
+TEST_F(ActionsTest, OpenLinkHandsTheAddressToTheBrowserAndEndsTheApplication)
+{
+    std::vector<std::string> opened;
+    platform::shell::setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    gamelib::GUIActionPtr none = new gamelib::GUIAction(GameAction::ACTION_OPEN_LINK, 0, nullptr, nullptr);
+    none->fire(GUIWidgetPtr(), 0, nullptr, 0);
+    run.tick();
+    EXPECT_TRUE(opened.empty()) << "no address, nothing";
+    EXPECT_EQ(1, run.host->app->running);
+
+    gamelib::GUIActionPtr link =
+        new gamelib::GUIAction(GameAction::ACTION_OPEN_LINK, 0, ZStringPtr(L"http://example.org/games"), nullptr);
+    link->fire(GUIWidgetPtr(), 0, nullptr, 0);
+    run.tick();
+    platform::shell::setUrlOpener(nullptr);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ("http://example.org/games", opened[0]);
+    EXPECT_EQ(0, run.host->app->running) << "the application ends after the link";
 }
