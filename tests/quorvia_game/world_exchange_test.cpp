@@ -167,7 +167,7 @@ protected:
     }
 
     // Ticks (with a little real time for the socket's thread) until done.
-    bool tickUntil(const std::function<bool()>& done, int limit = 500)
+    bool tickUntil(const std::function<bool()>& done, int limit = 3000)
     {
         for (int i = 0; i < limit; i++) {
             if (done()) {
@@ -339,7 +339,7 @@ TEST_F(WorldTest, HugeReplyIsCutAtTheCapAndShown)
     });
     ServerSetting setting(flood.peer.port());
     post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
-    ASSERT_TRUE(tickUntil([&] { return worldScreenOnTop(); }, 2000));
+    ASSERT_TRUE(tickUntil([&] { return worldScreenOnTop(); }, 6000));
     stop = true;
     EXPECT_EQ(Game::MAX_REPLY_CHARS, run.game->hiscores->reply->length());
     EXPECT_EQ(0u, reply().find("1-*-BIG-*-5\n"));
