@@ -1,0 +1,163 @@
+// The window stand-in: SDL events to window messages on a real headless
+// window (activation rules, keys, letterbox taps, the posted-message queue).
+#include "PlatformWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace pw = platform::window;
+
+class HostWindow : public ::testing::Test {
+protected:
+    std::unique_ptr<pw::Window> window;
+
+    void SetUp() override
+    {
+        pw::WindowParams params;
+        params.title = "Veltrano";
+        window.reset(pw::Window::create(params, nullptr));
+        ASSERT_NE(window, nullptr) << pw::lastError();
+    }
+
+    std::vector<pw::Message> translate(const SDL_Event& event)
+    {
+        std::deque<pw::Message> out;
+        window->translate(event, out);
+        return std::vector<pw::Message>(out.begin(), out.end());
+    }
+
+    SDL_Event windowEvent(Uint8 what)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    SDL_Event key(SDL_Keycode sym, bool down, bool repeat = false, Uint16 mod = KMOD_NONE)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+
+    // the window position of the centre of screen pixel (sx, sy)
+    SDL_Event button(int sx, int sy, bool down)
+    {
+        int wx = 0, wy = 0;
+        pw::toWindow(window->placement(), sx, sy, wx, wy);
+        return buttonAt(wx, wy, down);
+    }
+
+    SDL_Event buttonAt(int wx, int wy, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = wx;
+        e.button.y = wy;
+        return e;
+    }
+};
+
+TEST_F(HostWindow, MinimiseAndRestoreActivateButFocusAloneNever)
+{
+    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)).empty());
+    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_HIDDEN)).empty());
+    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)).empty());   // already active
+
+    std::vector<pw::Message> m = translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, pw::WM_ACTIVATE);
+    EXPECT_EQ(m[0].wParam, static_cast<std::uintptr_t>(pw::WA_INACTIVE));
+    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED)).empty());     // once
+
+    m = translate(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, pw::WM_ACTIVATE);
+    EXPECT_EQ(m[0].wParam, static_cast<std::uintptr_t>(pw::WA_ACTIVE));
+
+    EXPECT_EQ(translate(windowEvent(SDL_WINDOWEVENT_CLOSE)).at(0).message, pw::WM_CLOSE);
+    EXPECT_EQ(translate(windowEvent(SDL_WINDOWEVENT_EXPOSED)).at(0).message, pw::WM_PAINT);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(translate(quit).at(0).message, pw::WM_CLOSE);
+}
+
+TEST_F(HostWindow, KeysCarryWindowsCodesAndTheRepeatBit)
+{
+    std::vector<pw::Message> m = translate(key(SDLK_F1, true));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, pw::WM_KEYDOWN);
+    EXPECT_EQ(m[0].wParam, 0x70u);
+    EXPECT_EQ(m[0].lParam & pw::KEY_WAS_DOWN, 0);
+    m = translate(key(SDLK_F1, true, true));
+    EXPECT_NE(m.at(0).lParam & pw::KEY_WAS_DOWN, 0);
+    m = translate(key(SDLK_F1, false));
+    EXPECT_EQ(m.at(0).message, pw::WM_KEYUP);
+    EXPECT_TRUE(translate(key(SDLK_CAPSLOCK, true)).empty());
+    // Alt+Return switches the desktop mode and is not forwarded
+    EXPECT_TRUE(translate(key(SDLK_RETURN, true, false, KMOD_LALT)).empty());
+    EXPECT_TRUE(window->params().fullDesktop);
+    EXPECT_TRUE(translate(key(SDLK_RETURN, true, false, KMOD_LALT)).empty());
+    EXPECT_FALSE(window->params().fullDesktop);
+}
+
+TEST_F(HostWindow, LetterboxTapsAreDroppedAndAPressEndsOnTheScreen)
+{
+    pw::Placement p = window->placement();
+    std::vector<pw::Message> m = translate(button(10, 20, true));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, pw::WM_LBUTTONDOWN);
+    EXPECT_EQ(pw::pointX(m[0].lParam), 10);
+    EXPECT_EQ(pw::pointY(m[0].lParam), 20);
+    // released far outside: taken to the nearest edge
+    m = translate(buttonAt(-50, -50, false));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, pw::WM_LBUTTONUP);
+    EXPECT_EQ(pw::pointX(m[0].lParam), 0);
+    EXPECT_EQ(pw::pointY(m[0].lParam), 0);
+    // a release without a press on the screen is dropped too
+    EXPECT_TRUE(translate(buttonAt(p.windowW + 10, 5, true)).empty());
+    EXPECT_TRUE(translate(buttonAt(p.windowW + 10, 5, false)).empty());
+    // a wider window: the screen at scale 2 between bars 160 points wide
+    SDL_SetWindowSize(window->sdlWindow(), 800, 660);
+    ASSERT_EQ(window->placement().windowW, 800);
+    EXPECT_TRUE(translate(buttonAt(100, 300, true)).empty());
+    m = translate(buttonAt(161, 11, true));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(pw::pointX(m[0].lParam), 0);
+    EXPECT_EQ(pw::pointY(m[0].lParam), 0);
+    m = translate(buttonAt(639, 649, false));
+    EXPECT_EQ(pw::pointX(m.at(0).lParam), 239);
+    EXPECT_EQ(pw::pointY(m.at(0).lParam), 319);
+    SDL_Event right = button(5, 5, true);
+    right.button.button = SDL_BUTTON_RIGHT;
+    EXPECT_TRUE(translate(right).empty());
+}
+
+TEST_F(HostWindow, PostedMessagesComeFirstAndInOrder)
+{
+    window->postMessage(pw::WM_KEYDOWN, '1', 0);
+    window->postMessage(pw::WM_CLOSE, 0, 0);
+    pw::Message m;
+    ASSERT_TRUE(window->peekMessage(m, 0));
+    EXPECT_EQ(m.message, pw::WM_KEYDOWN);
+    EXPECT_EQ(m.window, window.get());
+    ASSERT_EQ(window->getMessage(m), 1);
+    EXPECT_EQ(m.message, pw::WM_CLOSE);
+    window->postMessage(pw::WM_QUIT, 0, 0);
+    EXPECT_EQ(window->getMessage(m), 0);
+}
+
+}  // namespace
