@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -53,6 +55,13 @@ int keypadDigit(SDL_Keycode key) {
     }
     return -1;
 }
+
+bool isHeadlessDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// a driver without a screen that was asked for by name
+bool headlessAsked() { return isHeadlessDriver(std::getenv("SDL_VIDEODRIVER")); }
 
 }  // namespace
 
@@ -120,6 +129,12 @@ Window* Window::create(const WindowParams& params, WindowProc proc) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         lastErrorText = SDL_GetError();
+        return nullptr;
+    }
+    if (!headlessAsked() && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+        // SDL falls back to a driver without a screen when no desktop answers
+        lastErrorText = "no display was found";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     int scale = 1;

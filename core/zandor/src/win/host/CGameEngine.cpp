@@ -133,10 +133,9 @@ bool CGameEngine::createWindow(void* instanceHandle)
     params.fullDesktop = full != nullptr && full[0] == '1';
     hwnd = Window::create(params, &CGameEngine::windowProc);
     if (hwnd == nullptr) {
-        std::fprintf(stderr, "The window cannot be opened: %s\n", platform::window::lastError().c_str());
-        if (!platform::window::haveDesktopDisplay()) {
-            std::fprintf(stderr, "No display was found; run headless with SDL_VIDEODRIVER=dummy.\n");
-        }
+        std::fprintf(stderr, "The window cannot be opened: %s.\n", platform::window::lastError().c_str());
+        std::fprintf(stderr, "The game needs a desktop (X11 or Wayland); to run it headless set "
+                             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy.\n");
         platform::window::releaseInstance();
         return false;
     }
