@@ -249,3 +249,33 @@ TEST_F(ActionsTest, OpenLinkHandsTheAddressToTheBrowserAndEndsTheApplication)
     EXPECT_EQ("http://example.org/games", opened[0]);
     EXPECT_EQ(0, run.host->app->running) << "the application ends after the link";
 }
+
+TEST_F(ActionsTest, ProgressDiagramLeavesAPausedGameToContinue)
+{
+    ASSERT_TRUE(run.playLevel(2));
+    quorvia::GameLogic& logic = *run.game->logic;
+    logic.total = 140;
+    const int question = logic.currentQuestion;
+    run.key(KEY_SOFT_RIGHT);
+    ASSERT_EQ(1, run.game->gamePaused);
+    ASSERT_TRUE(run.tickUntil([&] { return run.mainMenuOnTop(); }, 5));
+    GUIWidget* iq = GameRun::findKeyed(run.game->view->mainMenuScreen.get(), L"IQ");
+    ASSERT_NE(nullptr, iq);
+    EXPECT_FALSE(iq->hasState(GUIWidget::STATE_VISIBLE)) << "no diagram item while a game is paused";
+
+    // the diagram's action all the same: the paused game stays as it was
+    run.ticks(10);
+    post(GameAction::ACTION_IQ_NORMAL);
+    run.ticks(2);
+    EXPECT_EQ(Game::MODE_MENU, run.game->mode);
+    EXPECT_EQ(1, run.game->gamePaused);
+    EXPECT_EQ(140, logic.total);
+    EXPECT_EQ(2, logic.level);
+
+    post(GameAction::ACTION_CONTINUE);
+    run.ticks(2);
+    EXPECT_EQ(Game::MODE_PLAY, run.game->mode);
+    EXPECT_EQ(Game::PLAY_WAITING, run.game->playState);
+    EXPECT_EQ(question, logic.currentQuestion);
+    EXPECT_EQ(140, logic.total);
+}

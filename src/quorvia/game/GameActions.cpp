@@ -359,6 +359,11 @@ void Game::showProgressDiagram(bool hardcore)
     if (now() - stateChangeTime < DIAGRAM_REOPEN_MS) {
         return;
     }
+    // the diagram starts a new game: a paused one is kept for CONTINUE
+    // (the main menu hides the diagram item while a game is paused)
+    if (gamePaused) {
+        return;
+    }
     logic->hardcore = hardcore;
     clearInput();
     logic->newGame();

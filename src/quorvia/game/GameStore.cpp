@@ -156,7 +156,8 @@ void Game::saveGame()
     writeRecord(savedGameStore(), record);
 }
 
-// Only a whole record reaches GameLogic: a short one leaves it untouched.
+// Only a whole record of a level and tour of the game reaches GameLogic:
+// any other leaves it untouched.
 bool Game::loadSavedGame()
 {
     ZbyteArrayPtr record = readRecord(savedGameStore());
@@ -176,7 +177,10 @@ bool Game::loadSavedGame()
         }
         in->close();
     });
-    if (!whole) {
+    // a level or tour that the game does not have cannot be continued
+    bool inGame = saved.level >= 0 && saved.level < LEVELS && saved.tourIndex >= 0 &&
+                  saved.tourIndex < GameLogic::TOUR_COUNT;
+    if (!whole || !inGame) {
         return false;
     }
     logic->level = saved.level;

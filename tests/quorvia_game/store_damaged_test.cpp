@@ -1,0 +1,87 @@
+// Damaged saved games in the running game: a record whose level or tour
+// lies outside the game is treated as unreadable, so continuing it starts
+// level 1 afresh instead of failing the tick.
+#include "FlowFixture.h"
+#include "StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "ZRandom.h"
+
+using namespace flowtest;
+using quorvia::GameAction;
+
+namespace {
+
+class DamagedStoreTest : public ::testing::Test {
+protected:
+    DamagedStoreTest() : run("damaged_store") {}
+
+    void SetUp() override
+    {
+        if (!haveRealData()) {
+            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
+        }
+        run.start();
+        ASSERT_TRUE(run.game);
+        run.game->logic->random = new zdr::util::ZRandom(6);
+        ASSERT_TRUE(run.toMainMenu());
+    }
+
+    // A whole saved game of 104 bytes with the given level and tour.
+    static std::string savedGame(int level, int tour)
+    {
+        std::string bytes;
+        auto put = [&](int v) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                bytes.push_back(char((unsigned(v) >> shift) & 0xFF));
+            }
+        };
+        put(level);
+        put(tour);
+        put(50);  // total
+        put(1);   // levels played
+        put(80);  // rating
+        for (int i = 0; i < quorvia::GameLogic::LEVEL_COUNT; i++) {
+            put(-1);
+        }
+        return bytes;
+    }
+
+    GameRun run;
+};
+
+}  // namespace
+
+TEST_F(DamagedStoreTest, SavedGameOutsideTheLevelsOrToursStartsLevelOne)
+{
+    struct Case {
+        int level;
+        int tour;
+    };
+    for (Case c : {Case{2, 7}, Case{2, -1}, Case{21, 0}, Case{-3, 0}, Case{1000000, 2}}) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.tour));
+        run.game->logic->hardcore = false;
+        gametest::putRecord(L"qvsv", savedGame(c.level, c.tour));
+        ASSERT_TRUE(run.game->hasSavedGame());
+        run.game->view->postAction(GameAction::KIND_PLAIN, GameAction::ACTION_CONTINUE_SAVED_GAME);
+        ASSERT_TRUE(run.tickUntil([&] { return run.topShows(L"LEVEL_MSG"); }, 5));
+        EXPECT_EQ(0, run.game->logic->level);
+        EXPECT_EQ(0, run.game->logic->tourIndex);
+        EXPECT_FALSE(run.game->hasSavedGame());
+        while (!run.mainMenuOnTop() && run.top()) {
+            GUIEngine::getInstance()->popScreen();
+        }
+        run.ticks(2);
+    }
+}
+
+TEST_F(DamagedStoreTest, SavedGameInsideTheGameIsContinued)
+{
+    run.game->logic->hardcore = false;
+    gametest::putRecord(L"qvsv", savedGame(20, 2));
+    run.game->view->postAction(GameAction::KIND_PLAIN, GameAction::ACTION_CONTINUE_SAVED_GAME);
+    ASSERT_TRUE(run.tickUntil([&] { return run.top().get() == run.game->view->levelMapScreen.get(); }, 5));
+    EXPECT_EQ(50, run.game->logic->total);
+    EXPECT_EQ(2, run.game->logic->tourIndex);
+}
