@@ -172,6 +172,15 @@ def pictures(stage, work, prof, node_modules, languages):
 
 # ---------------------------------------------------------------- image sets
 
+def slider_thumb(k, colour):
+    """Two notches, above and below the label, so that the thumb hides no letter."""
+    w, h, tip = 12 * k, 24 * k, 5 * k
+    img, d = new(w, h)
+    d.polygon([(0, 0), (w - 1, 0), (w // 2, tip)], fill=colour, outline=CREAM)
+    d.polygon([(w // 2, h - 1 - tip), (w - 1, h - 1), (0, h - 1)], fill=colour, outline=CREAM)
+    return img
+
+
 def menu_set(k, W):
     s = ImageSet("img/Menu")
     blank = s.region(new(4 * k, 4 * k)[0])
@@ -232,8 +241,8 @@ def menu_set(k, W):
         elif i == 31:
             anims[i] = s.still(top)
         elif i in (33, 34, 35):
-            colour = {33: ORANGE, 34: GREY, 35: NAVY}[i]
-            anims[i] = s.still(panel(10 * k, 20 * k, colour, CREAM, 3 * k, k))
+            colour = {33: NAVY, 34: GREY, 35: NAVY}[i]
+            anims[i] = s.still(slider_thumb(k, colour))
     # animations must be stored in index order
     s.animations = [s.animations[anims[i]] for i in range(36)]
     return s
@@ -380,7 +389,9 @@ def sign_set(name, kind):
                     ang = -math.pi / 2 + j * math.pi / 5
                     pts.append((cx + r * math.cos(ang), cy + r * math.sin(ang)))
                 d.polygon(pts, fill=YELLOW, outline=ORANGE)
-            frames.append([Piece(s.region(img))])
+            # the game-end panel measures its title in a narrower font than it draws
+            # it with: the offset keeps the sign clear of the title in both panels
+            frames.append([Piece(s.region(img), 9 * k, -6 * k)])
         s.anim(frames)
         return s
     return build

@@ -25,7 +25,7 @@ DARK = (20, 28, 40)
 FONTS = [
     ("menu", "DejaVuSans-Bold.ttf", 12, NAVY, CREAM),
     ("game", "DejaVuSans.ttf", 11, NAVY, CREAM),
-    ("game_white", "DejaVuSans.ttf", 11, (255, 255, 255), DARK),
+    ("game_white", "DejaVuSansCondensed.ttf", 11, (255, 255, 255), DARK),
     ("score", "DejaVuSans-Bold.ttf", 11, (255, 226, 120), DARK),
     ("menu_red", "DejaVuSans-Bold.ttf", 14, (226, 52, 40), (255, 255, 255)),
     ("menu_white", "DejaVuSans.ttf", 11, (255, 255, 255), DARK),
