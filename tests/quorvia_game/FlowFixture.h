@@ -25,6 +25,7 @@
 #include "PlayerInfo.h"
 #include "ScreenCanvas.h"
 #include "SoundManager.h"
+#include "TestWatchdog.h"
 
 namespace flowtest {
 
@@ -360,6 +361,7 @@ public:
         return slots;
     }
 
+    gametest::TestWatchdog watchdog;
     apptest::TestClock clock;
     apptest::AppFolder folder;
     OwnRegistry registry;

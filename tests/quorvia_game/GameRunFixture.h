@@ -25,6 +25,8 @@
 #include "Z7zipInputStream.h"
 #include "ZVector.h"
 
+#include "TestWatchdog.h"
+
 namespace gametest {
 
 using zdr::lang::ZStringPtr;
@@ -94,6 +96,7 @@ public:
     std::string languageFile() const { return dir + "/langid"; }
 
     std::string dir;
+    TestWatchdog watchdog;
     std::string savedRegistry;
 };
 

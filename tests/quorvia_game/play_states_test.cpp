@@ -49,7 +49,7 @@ TEST_F(PlayStatesTest, ResultWaitFadesTheQuestionAndBlinksTheAnswer)
     // the tap's press tick entered the state; its release tick was the first wait
     std::int64_t from = run.game->stateChangeTime;
     int waits = 1;
-    while (run.game->playState == Game::PLAY_NEXT_QUESTION) {
+    while (run.game->playState == Game::PLAY_NEXT_QUESTION && waits < 100) {
         run.tick();
         std::int64_t e = run.now() - from;
         if (run.game->playState != Game::PLAY_NEXT_QUESTION) {

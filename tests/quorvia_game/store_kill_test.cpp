@@ -2,6 +2,7 @@
 // each fresh start afterwards must read the old or the new record, whole.
 #include "StoreFixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <random>
@@ -90,7 +91,9 @@ TEST(StoreKillWriter, SavesUntilKilled)
     }
     platform::fs::setApplicationFolder(folder);
     GamePtr game = bareGame();
-    for (int k = std::atoi(std::getenv(START_VARIABLE));; k++) {
+    // bounded: a writer whose parent is gone ends by itself
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int k = std::atoi(std::getenv(START_VARIABLE)); std::chrono::steady_clock::now() < end; k++) {
         fillFrom(game->logic.get(), k);
         game->saveGame();
         game->saveLanguageId(k);
@@ -128,9 +131,12 @@ TEST(StoreKill, KilledWhileSavingLeavesTheOldOrTheNewRecord)
         ASSERT_GE(k, last) << "round " << round;
         int language = fresh->readLanguageId();
         ASSERT_GE(language, lastLanguage) << "round " << round;
-        // the index is written after the record of the same k
+        // the index is written after the record of the same k; a round
+        // killed before its first index keeps the last round's one
         ASSERT_LE(language, k) << "round " << round;
-        ASSERT_GE(language, k - 1) << "round " << round;
+        if (language != lastLanguage) {
+            ASSERT_GE(language, k - 1) << "round " << round;
+        }
         advanced += k > last ? 1 : 0;
         last = k;
         lastLanguage = language;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -74,7 +75,14 @@ public:
     {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            // bounded: a server that does not end on SIGTERM is killed
+            for (int i = 0; i < 200 && ::waitpid(pid, nullptr, WNOHANG) == 0; i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
         }
     }
     pid_t pid = -1;
@@ -146,6 +154,28 @@ struct Peer {
     std::atomic<int> closedByGame{0};
     testpeer::LoopbackPeer peer;
 };
+
+// Writes every byte while the game reads; false when the peer is gone, when
+// stop is set or when the game has read nothing for a second.
+bool writeWhileRead(int fd, const std::string& bytes, const std::atomic<bool>& stop)
+{
+    size_t done = 0;
+    while (done < bytes.size() && !stop) {
+        pollfd p = {fd, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) <= 0) {
+            return false;
+        }
+        ssize_t r = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (r <= 0) {
+            return false;
+        }
+        done += size_t(r);
+    }
+    return done == bytes.size();
+}
 
 std::string httpReply(const std::string& status, const std::string& body)
 {
@@ -332,7 +362,7 @@ TEST_F(WorldTest, HugeReplyIsCutAtTheCapAndShown)
         std::string chunk(64 * 1024, 'x');
         testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n1-*-BIG-*-5\n");
         for (int i = 0; i < 64 && !stop; i++) {  // up to 4 MiB
-            if (!testpeer::writeAll(fd, chunk)) {
+            if (!writeWhileRead(fd, chunk, stop)) {
                 return;
             }
         }
