@@ -1,10 +1,12 @@
-// Damaged saved games in the running game: a record whose level or tour
-// lies outside the game is treated as unreadable, so continuing it starts
-// level 1 afresh instead of failing the tick.
+// Damaged stores in the running game: a saved game whose level or tour lies
+// outside the game is treated as unreadable, so continuing it starts level 1
+// afresh instead of failing the tick; progress outside the levels is ignored.
 #include "FlowFixture.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "ZRandom.h"
 
@@ -28,24 +30,32 @@ protected:
         ASSERT_TRUE(run.toMainMenu());
     }
 
-    // A whole saved game of 104 bytes with the given level and tour.
-    static std::string savedGame(int level, int tour)
+    // Big-endian int32 values, as the stores keep them.
+    static std::string ints(const std::vector<int>& values)
     {
         std::string bytes;
-        auto put = [&](int v) {
+        for (int v : values) {
             for (int shift = 24; shift >= 0; shift -= 8) {
                 bytes.push_back(char((unsigned(v) >> shift) & 0xFF));
             }
-        };
-        put(level);
-        put(tour);
-        put(50);  // total
-        put(1);   // levels played
-        put(80);  // rating
-        for (int i = 0; i < quorvia::GameLogic::LEVEL_COUNT; i++) {
-            put(-1);
         }
         return bytes;
+    }
+
+    // A whole saved game of 104 bytes with the given level and tour.
+    static std::string savedGame(int level, int tour)
+    {
+        std::vector<int> values = {level, tour, 50, 1, 80};  // total, levels played, rating
+        values.resize(5 + quorvia::GameLogic::LEVEL_COUNT, -1);
+        return ints(values);
+    }
+
+    // A whole progress record of 92 bytes with the given open levels.
+    static std::string progress(int openHigh, int openLow)
+    {
+        std::vector<int> values = {openHigh, openLow};
+        values.resize(2 + quorvia::GameLogic::LEVEL_COUNT, -1);
+        return ints(values);
     }
 
     GameRun run;
@@ -84,4 +94,24 @@ TEST_F(DamagedStoreTest, SavedGameInsideTheGameIsContinued)
     ASSERT_TRUE(run.tickUntil([&] { return run.top().get() == run.game->view->levelMapScreen.get(); }, 5));
     EXPECT_EQ(50, run.game->logic->total);
     EXPECT_EQ(2, run.game->logic->tourIndex);
+}
+
+TEST_F(DamagedStoreTest, ProgressOutsideTheLevelsOpensTheFirstLevelOnly)
+{
+    struct Case {
+        int openHigh;
+        int openLow;
+    };
+    for (Case c : {Case{-5, 0}, Case{3, 7}, Case{40, 0}, Case{3, -2}}) {
+        SCOPED_TRACE(std::to_string(c.openHigh) + "/" + std::to_string(c.openLow));
+        gametest::putRecord(L"qvac", progress(c.openHigh, c.openLow));
+        run.game->view->postAction(GameAction::KIND_PLAIN, GameAction::ACTION_NEW_GAME_NORMAL);
+        ASSERT_TRUE(run.tickUntil([&] { return run.top().get() == run.game->view->levelMapScreen.get(); }, 5));
+        run.ticks(2);
+        EXPECT_EQ(0, run.game->logic->openHigh);
+        EXPECT_EQ(0, run.game->logic->openLow);
+        EXPECT_EQ(0, run.game->logic->level);
+        GUIEngine::getInstance()->popScreen();
+        run.ticks(2);
+    }
 }

@@ -169,7 +169,8 @@ void Game::handleAction(GUIActionPtr action)
     case GameAction::ACTION_LEVEL_MAP_SHOWN:
         // a level carried over from the other mode may be closed in this one
         if (!logic->isLevelOpen(logic->level)) {
-            logic->level = logic->openHigh < GameLogic::LEVEL_COUNT ? logic->openHigh : GameLogic::LEVEL_COUNT - 1;
+            int highest = logic->openHigh < GameLogic::LEVEL_COUNT ? logic->openHigh : GameLogic::LEVEL_COUNT - 1;
+            logic->level = highest > 0 ? highest : 0;
         }
         view->refreshLevelMap();
         break;

@@ -226,8 +226,9 @@ void Game::saveProgress()
     writeRecord(progressStore(), record);
 }
 
-// A short record changes nothing. The current level is kept on an open
-// level, so the level map never focuses one carried over from the other mode.
+// A short record, or one whose open levels lie outside the game, changes
+// nothing. The current level is kept on an open level, so the level map
+// never focuses one carried over from the other mode.
 void Game::loadProgress()
 {
     ZbyteArrayPtr record = readRecord(progressStore());
@@ -242,7 +243,9 @@ void Game::loadProgress()
             }
             in->close();
         });
-        if (whole) {
+        // an open window that the game cannot have stored is not taken
+        bool inGame = progress.openLow >= 0 && progress.openLow <= progress.openHigh && progress.openHigh < LEVELS;
+        if (whole && inGame) {
             logic->openHigh = progress.openHigh;
             logic->openLow = progress.openLow;
             for (int i = 0; i < LEVELS; i++) {
