@@ -279,3 +279,33 @@ TEST_F(ActionsTest, ProgressDiagramLeavesAPausedGameToContinue)
     EXPECT_EQ(question, logic.currentQuestion);
     EXPECT_EQ(140, logic.total);
 }
+
+TEST_F(ActionsTest, LanguageArrowsStayWithinTheIdsWhenTheNameListIsLonger)
+{
+    // a language list with one name more than it has ids
+    zdr::lang::ZStringArrayPtr names = new zdr::lang::ZStringArray(3);
+    for (int i = 0; i < 3; i++) {
+        names->set(i, ZStringPtr(L"name") + i);
+    }
+    run.game->languageNames = names;
+    ASSERT_EQ(2, run.game->languageIds->length);
+    GUIEngine::getInstance()->languageIndex = 0;
+    GUIWidgetPtr item = run.game->view->mainMenuScreen->findById(LANGUAGE_ITEM, true);
+    fireFrom(item, GameAction::ACTION_LANGUAGE_PREVIOUS);
+    run.tick();
+    EXPECT_EQ(1, GUIEngine::getInstance()->languageIndex) << "wraps to the last language with an id";
+    fireFrom(item, GameAction::ACTION_LANGUAGE_NEXT);
+    run.tick();
+    EXPECT_EQ(0, GUIEngine::getInstance()->languageIndex);
+    EXPECT_EQ(0, run.game->readLanguageId());
+}
+
+TEST_F(ActionsTest, LanguageChoiceOfANameWithoutAnIdChangesNothing)
+{
+    ZStringPtr before = gamelib::StringManager::global->get(ZStringPtr(L"GAME"));
+    post(GameAction::ACTION_SELECT_LANGUAGE + 2);
+    run.tick();
+    EXPECT_EQ(0, GUIEngine::getInstance()->languageIndex);
+    EXPECT_EQ(0, run.game->readLanguageId());
+    EXPECT_TRUE(gamelib::StringManager::global->get(ZStringPtr(L"GAME"))->equals(before));
+}

@@ -3,6 +3,8 @@
 // to the toolkit's built-in handling.
 #include "Game.h"
 
+#include <algorithm>
+
 #include "GUIEngine.h"
 #include "GUISlider.h"
 #include "GameLib.h"
@@ -215,6 +217,10 @@ void Game::loadLanguageTexts(int index)
 
 void Game::selectLanguage(int index)
 {
+    // a name without an id in the language list has no texts to load
+    if (index >= languageIds->length) {
+        return;
+    }
     loadLanguageTexts(index);
     GUIEngine::getInstance()->languageIndex = index;
     urls->load(urlFileName(index), true, true);
@@ -225,7 +231,8 @@ void Game::selectLanguage(int index)
 void Game::stepLanguage(GUIActionPtr action, int step)
 {
     GUIEnginePtr engine = GUIEngine::getInstance();
-    int count = languageNames->length;
+    // only languages that have both a name and an id
+    int count = std::min(languageNames->length, languageIds->length);
     int i = engine->languageIndex + step;
     if (i < 0) {
         i = count - 1;
