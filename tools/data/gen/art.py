@@ -329,15 +329,16 @@ def game_set(k, W):
         s.still(img)
     bar = panel(W, b + 8 * k, CREAM, NAVY, 10 * k, 2 * k).crop((0, 0, W, b))
     bar_region = s.region(bar)
-    glint, d = new(6 * k, 3 * k)
-    d.rectangle((0, 0, 6 * k - 1, 3 * k - 1), fill=ORANGE)
+    glint, d = new(8 * k, 2 * k)
+    d.rectangle((0, 0, 8 * k - 1, 2 * k - 1), fill=ORANGE)
     glint_region = s.region(glint)
     frames, rects = [], []
     text_box = [(0, 8 * k, -b + 6 * k, W - 16 * k, b - 12 * k)]
     steps = 12
     for i in range(steps):
         x = int((W - 40 * k) * i / (steps - 1)) + 14 * k
-        frames.append([Piece(bar_region, 0, -b), Piece(glint_region, x, -b + 2 * k)])
+        # the glint runs inside the bar, below its border
+        frames.append([Piece(bar_region, 0, -b), Piece(glint_region, x, -b + 4 * k)])
         rects.append(text_box if i == 0 else 0)
     s.anim(frames, rects)                                                         # 35
     return s
@@ -391,7 +392,7 @@ def sign_set(name, kind):
                 d.polygon(pts, fill=YELLOW, outline=ORANGE)
             # the game-end panel measures its title in a narrower font than it draws
             # it with: the offset keeps the sign clear of the title in both panels
-            frames.append([Piece(s.region(img), 9 * k, -6 * k)])
+            frames.append([Piece(s.region(img), 9 * k, 3 * k)])
         s.anim(frames)
         return s
     return build
