@@ -12,7 +12,7 @@ size="${2:-240x320}"
 game="$build/game"
 if [ ! -x "$game/quorvia" ] || [ ! -f "$game/game.dat" ]; then
     echo "xvfb-screens: build the program and its data set first ($game)" >&2
-    exit 1
+    exit 77
 fi
 for tool in Xvfb import convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "xvfb-screens: $tool is missing (xvfb, imagemagick)" >&2; exit 1; }
