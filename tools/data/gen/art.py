@@ -392,7 +392,7 @@ def sign_set(name, kind):
                 d.polygon(pts, fill=YELLOW, outline=ORANGE)
             # the game-end panel measures its title in a narrower font than it draws
             # it with: the offset keeps the sign clear of the title in both panels
-            frames.append([Piece(s.region(img), 9 * k, 3 * k)])
+            frames.append([Piece(s.region(img), 13 * k, 3 * k)])
         s.anim(frames)
         return s
     return build
