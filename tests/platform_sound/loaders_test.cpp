@@ -26,6 +26,9 @@ struct SoxCase {
     int channels;
 };
 
+// printed by name: the default byte dump would read the struct's padding
+void PrintTo(const SoxCase& c, std::ostream* os) { *os << c.name; }
+
 class SoxWavTest : public ::testing::TestWithParam<SoxCase> {};
 
 TEST_P(SoxWavTest, LoadsAndPlaysAudibly) {
