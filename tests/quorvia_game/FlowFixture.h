@@ -26,6 +26,7 @@
 #include "ScreenCanvas.h"
 #include "SoundManager.h"
 #include "TestWatchdog.h"
+#include "ZRandom.h"
 
 namespace flowtest {
 
@@ -369,6 +370,36 @@ public:
     int height;
     std::unique_ptr<apptest::HostStandIn> host;
     quorvia::GamePtr game;
+};
+
+// A game started on the built data set with a seeded generator, waiting at
+// the main menu; skipped when there is no data set.
+class MainMenuTest : public ::testing::Test {
+protected:
+    explicit MainMenuTest(const std::string& name) : run(name) {}
+
+    void SetUp() override
+    {
+        if (!haveRealData()) {
+            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
+        }
+        run.start();
+        ASSERT_TRUE(run.game);
+        run.game->logic->random = new zdr::util::ZRandom(6);
+        ASSERT_TRUE(run.toMainMenu());
+    }
+
+    // A right answer with a tap and, for a second stage, a digit.
+    void answerRight()
+    {
+        run.tapSegment(run.rightSegment());
+        if (run.game->playState == quorvia::Game::PLAY_ZOOMING) {
+            ASSERT_TRUE(run.tickUntil([&] { return run.game->playState == quorvia::Game::PLAY_WAITING; }, 10));
+            run.key('0' + run.rightSegment());
+        }
+    }
+
+    GameRun run;
 };
 
 }  // namespace flowtest

@@ -22,20 +22,9 @@ const int CONTINUE_ITEM = 513;
 const int LANGUAGE_ITEM = 512;
 const int FIRST_LEVEL_BUTTON = 11;
 
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public MainMenuTest {
 protected:
-    ActionsTest() : run("actions") {}
-
-    void SetUp() override
-    {
-        if (!haveRealData()) {
-            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
-        }
-        run.start();
-        ASSERT_TRUE(run.game);
-        run.game->logic->random = new zdr::util::ZRandom(6);
-        ASSERT_TRUE(run.toMainMenu());
-    }
+    ActionsTest() : MainMenuTest("actions") {}
 
     void post(int type) { run.game->view->postAction(GameAction::KIND_PLAIN, type); }
 
@@ -52,7 +41,6 @@ protected:
         return item && item->hasState(GUIWidget::STATE_VISIBLE);
     }
 
-    GameRun run;
 };
 
 }  // namespace

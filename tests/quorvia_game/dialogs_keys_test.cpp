@@ -12,20 +12,9 @@ using quorvia::GameAction;
 
 namespace {
 
-class DialogKeysTest : public ::testing::Test {
+class DialogKeysTest : public MainMenuTest {
 protected:
-    DialogKeysTest() : run("dialog_keys") {}
-
-    void SetUp() override
-    {
-        if (!haveRealData()) {
-            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
-        }
-        run.start();
-        ASSERT_TRUE(run.game);
-        run.game->logic->random = new zdr::util::ZRandom(6);
-        ASSERT_TRUE(run.toMainMenu());
-    }
+    DialogKeysTest() : MainMenuTest("dialog_keys") {}
 
     // A saved game of level 4 with a total of 77.
     void storeSavedGame()
@@ -51,7 +40,6 @@ protected:
 
     bool levelMapOnTop() { return run.top().get() == run.game->view->levelMapScreen.get(); }
 
-    GameRun run;
 };
 
 }  // namespace

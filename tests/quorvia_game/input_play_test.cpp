@@ -11,20 +11,9 @@ using quorvia::Game;
 
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public MainMenuTest {
 protected:
-    InputTest() : run("input") {}
-
-    void SetUp() override
-    {
-        if (!haveRealData()) {
-            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
-        }
-        run.start();
-        ASSERT_TRUE(run.game);
-        run.game->logic->random = new zdr::util::ZRandom(6);
-        ASSERT_TRUE(run.toMainMenu());
-    }
+    InputTest() : MainMenuTest("input") {}
 
     // the main menu's CONTINUE item is shown
     bool continueShown()
@@ -33,7 +22,6 @@ protected:
         return item && item->hasState(GUIWidget::STATE_VISIBLE);
     }
 
-    GameRun run;
 };
 
 }  // namespace

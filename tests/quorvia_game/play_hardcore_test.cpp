@@ -12,31 +12,18 @@ using quorvia::Game;
 
 namespace {
 
-class HardcoreTest : public ::testing::Test {
+class HardcoreTest : public MainMenuTest {
 protected:
-    HardcoreTest() : run("hardcore") {}
+    HardcoreTest() : MainMenuTest("hardcore") {}
 
     void SetUp() override
     {
-        if (!haveRealData()) {
-            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
+        MainMenuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        run.start();
-        ASSERT_TRUE(run.game);
-        run.game->logic->random = new zdr::util::ZRandom(6);
-        ASSERT_TRUE(run.toMainMenu());
         ASSERT_TRUE(run.playLevel(0, true));
         logic = run.game->logic;
-    }
-
-    // A right answer with a tap and, for a second stage, a digit.
-    void answerRight()
-    {
-        run.tapSegment(run.rightSegment());
-        if (run.game->playState == Game::PLAY_ZOOMING) {
-            ASSERT_TRUE(run.tickUntil([&] { return run.game->playState == Game::PLAY_WAITING; }, 10));
-            run.key('0' + run.rightSegment());
-        }
     }
 
     void waitForQuestion()
@@ -44,7 +31,6 @@ protected:
         ASSERT_TRUE(run.tickUntil([&] { return run.game->playState != Game::PLAY_NEXT_QUESTION; }, 40));
     }
 
-    GameRun run;
     quorvia::GameLogicPtr logic;
 };
 

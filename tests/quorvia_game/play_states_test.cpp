@@ -11,31 +11,9 @@ using quorvia::Game;
 
 namespace {
 
-class PlayStatesTest : public ::testing::Test {
+class PlayStatesTest : public MainMenuTest {
 protected:
-    PlayStatesTest() : run("states") {}
-
-    void SetUp() override
-    {
-        if (!haveRealData()) {
-            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
-        }
-        run.start();
-        ASSERT_TRUE(run.game);
-        run.game->logic->random = new zdr::util::ZRandom(6);
-        ASSERT_TRUE(run.toMainMenu());
-    }
-
-    void answerRight()
-    {
-        run.tapSegment(run.rightSegment());
-        if (run.game->playState == Game::PLAY_ZOOMING) {
-            ASSERT_TRUE(run.tickUntil([&] { return run.game->playState == Game::PLAY_WAITING; }, 10));
-            run.key('0' + run.rightSegment());
-        }
-    }
-
-    GameRun run;
+    PlayStatesTest() : MainMenuTest("states") {}
 };
 
 }  // namespace

@@ -15,20 +15,9 @@ using quorvia::GameAction;
 
 namespace {
 
-class DamagedStoreTest : public ::testing::Test {
+class DamagedStoreTest : public MainMenuTest {
 protected:
-    DamagedStoreTest() : run("damaged_store") {}
-
-    void SetUp() override
-    {
-        if (!haveRealData()) {
-            GTEST_SKIP() << "no data set at " << realDataSet() << " (run tools/build-data.sh)";
-        }
-        run.start();
-        ASSERT_TRUE(run.game);
-        run.game->logic->random = new zdr::util::ZRandom(6);
-        ASSERT_TRUE(run.toMainMenu());
-    }
+    DamagedStoreTest() : MainMenuTest("damaged_store") {}
 
     // Big-endian int32 values, as the stores keep them.
     static std::string ints(const std::vector<int>& values)
@@ -58,7 +47,6 @@ protected:
         return ints(values);
     }
 
-    GameRun run;
 };
 
 }  // namespace
