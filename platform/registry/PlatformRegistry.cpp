@@ -77,6 +77,16 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The type and data columns of a value row, from column `first` on; null targets are skipped.
+void copyTypeAndData(Statement& q, int first, int* type, std::vector<std::uint8_t>* data) {
+    if (type != nullptr) {
+        *type = static_cast<int>(q.integer(first));
+    }
+    if (data != nullptr) {
+        *data = q.blob(first + 1);
+    }
+}
+
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -421,12 +431,7 @@ int queryValue(Key key, const std::string& name, int* type, std::vector<std::uin
     if (rc != SQLITE_ROW) {
         return kGeneralFailure;
     }
-    if (type != nullptr) {
-        *type = static_cast<int>(q.integer(0));
-    }
-    if (data != nullptr) {
-        *data = q.blob(1);
-    }
+    copyTypeAndData(q, 0, type, data);
     return kSuccess;
 }
 
@@ -456,12 +461,7 @@ int enumValue(Key key, int index, std::string* name, int* type, std::vector<std:
     if (name != nullptr) {
         *name = q.text(0);
     }
-    if (type != nullptr) {
-        *type = static_cast<int>(q.integer(1));
-    }
-    if (data != nullptr) {
-        *data = q.blob(2);
-    }
+    copyTypeAndData(q, 1, type, data);
     return kSuccess;
 }
 
