@@ -130,27 +130,26 @@ void ImageManager::drawImage(ZGraphicsPtr g, GameImagePtr image, int x, int y, i
     int h = image->h;
     bool sideways = transform == TRANS_ROT90 || transform == TRANS_ROT270;
     bool upright = transform == TRANS_NONE || transform == TRANS_MIRROR || transform == TRANS_ROT180;
-    if (upright || sideways) {
-        int shownW = sideways ? h : w;
-        int shownH = sideways ? w : h;
-        if (anchor & ZGraphics::HCENTER) {
-            x -= shownW / 2;
-        } else if (anchor & ZGraphics::RIGHT) {
-            x -= shownW;
-        }
-        if (anchor & ZGraphics::VCENTER) {
-            y -= shownH / 2;
-        } else if (anchor & ZGraphics::BOTTOM) {
-            y -= shownH;
-        }
-    } else {
+    if (!upright && !sideways) {
         return;
+    }
+    int shownW = sideways ? h : w;
+    int shownH = sideways ? w : h;
+    if (anchor & ZGraphics::HCENTER) {
+        x -= shownW / 2;
+    } else if (anchor & ZGraphics::RIGHT) {
+        x -= shownW;
+    }
+    if (anchor & ZGraphics::VCENTER) {
+        y -= shownH / 2;
+    } else if (anchor & ZGraphics::BOTTOM) {
+        y -= shownH;
     }
     int clipX = g->getClipX();
     int clipY = g->getClipY();
     int clipW = g->getClipWidth();
     int clipH = g->getClipHeight();
-    g->clipRect(x, y, sideways ? h : w, sideways ? w : h);
+    g->clipRect(x, y, shownW, shownH);
 
     ZImagePtr source = transform == TRANS_NONE ? atlas : turnedAtlas(transform);
     int atX = 0;
