@@ -168,6 +168,14 @@ struct Options {
     std::map<std::string, std::string> levels;  // level-table entries replaced
 };
 
+// The default options with one switch turned.
+inline Options optionsWith(bool Options::*option, bool value)
+{
+    Options o;
+    o.*option = value;
+    return o;
+}
+
 // Sizes of the fixture "img/Game" at 240 x 320.
 const int TOP_STRIP_HEIGHT = 16;
 const int BAR_WIDTH = 240;

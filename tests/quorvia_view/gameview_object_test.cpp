@@ -232,13 +232,7 @@ TEST_F(SplashScreen, SplashIsCentredAndLastsHalfASecond)
 
 class MissingSplash : public playtest::PlayTest {
 protected:
-    MissingSplash() : PlayTest("gameview_no_splash", noSplash()) {}
-    static playtest::Options noSplash()
-    {
-        playtest::Options o;
-        o.splash = false;
-        return o;
-    }
+    MissingSplash() : PlayTest("gameview_no_splash", playtest::optionsWith(&playtest::Options::splash, false)) {}
 };
 
 TEST_F(MissingSplash, SplashWaitsEvenWithoutItsPicture)

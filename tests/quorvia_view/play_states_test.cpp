@@ -292,13 +292,7 @@ TEST(TimerDigit, StaysInsideTheDigitsThatExist)
 
 class AlmostState : public playtest::PlayTest {
 protected:
-    AlmostState() : PlayTest("play_almost", nearEdgeOptions()) {}
-    static playtest::Options nearEdgeOptions()
-    {
-        playtest::Options o;
-        o.nearEdge = true;
-        return o;
-    }
+    AlmostState() : PlayTest("play_almost", playtest::optionsWith(&playtest::Options::nearEdge, true)) {}
 };
 
 TEST_F(AlmostState, AlmostAnswerFramesTheRightSubSegmentInYellow)
@@ -327,12 +321,9 @@ TEST_F(AlmostState, AlmostAnswerFramesTheRightSubSegmentInYellow)
 
 class EmptyStrip : public playtest::PlayTest {
 protected:
-    EmptyStrip() : PlayTest("play_empty_strip", emptyStripOptions()) {}
-    static playtest::Options emptyStripOptions()
+    EmptyStrip()
+        : PlayTest("play_empty_strip", playtest::optionsWith(&playtest::Options::emptyBorderStrip, true))
     {
-        playtest::Options o;
-        o.emptyBorderStrip = true;
-        return o;
     }
 };
 

@@ -202,12 +202,9 @@ TEST_F(ResultsPanels, OtherStatesLeaveTheResultsTextAlone)
 
 class MissingPanel : public playtest::PlayTest {
 protected:
-    MissingPanel() : PlayTest("results_missing", noBackground()) {}
-    static playtest::Options noBackground()
+    MissingPanel()
+        : PlayTest("results_missing", playtest::optionsWith(&playtest::Options::resultsBackground, false))
     {
-        playtest::Options o;
-        o.resultsBackground = false;
-        return o;
     }
 };
 
