@@ -20,9 +20,8 @@ jlong ZPlayerWav::setMediaTime(jlong time) { return setMediaTimeOnKit(time, fals
 
 int ZPlayerWav::getPan() {
     ZPlayerPtr keep(this);
-    bool playing = isPlaying();
+    isPlaying();
     soundkit::Channel* ch = ownedChannel();
-    if (!playing && ch == nullptr) return 0;
     return ch != nullptr ? ch->getPan() - soundkit::PAN_CENTRE : 0;
 }
 
