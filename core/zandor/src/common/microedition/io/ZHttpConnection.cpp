@@ -384,14 +384,20 @@ void ZHttpConnection::waitForResponse()
     }
 }
 
-void ZHttpConnection::ensureResponse()
+// Sends the request when not sent yet and waits for the header block.
+void ZHttpConnection::awaitHeaders()
 {
-    if (state == STATE_FAILED)
-        raise(ZExceptionBase::IOException);
     if (state == STATE_SETUP)
         sendRequest();
     if (state == STATE_STATUS_LINE || state == STATE_HEADERS)
         waitForResponse();
+}
+
+void ZHttpConnection::ensureResponse()
+{
+    if (state == STATE_FAILED)
+        raise(ZExceptionBase::IOException);
+    awaitHeaders();
     if (state == STATE_FAILED)
         raise(ZExceptionBase::IOException);
 }
@@ -445,10 +451,7 @@ ZStringPtr ZHttpConnection::getType()
 
 zdr::io::ZInputStreamPtr ZHttpConnection::openInputStream()
 {
-    if (state == STATE_SETUP)
-        sendRequest();
-    if (state == STATE_STATUS_LINE || state == STATE_HEADERS)
-        waitForResponse();
+    awaitHeaders();
     return new ZHttpInputStream(ZHttpConnectionPtr(this));
 }
 

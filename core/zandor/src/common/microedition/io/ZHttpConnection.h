@@ -75,6 +75,7 @@ private:
     ZHttpConnection(int mode, bool timeouts);
     void parseUrl(lang::ZStringPtr url, int mode, bool timeouts);
     void waitForResponse();
+    void awaitHeaders();
     bool receiveIntoRing();
     bool readStatusLine();
     bool readHeaderLines();
