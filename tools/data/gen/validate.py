@@ -85,7 +85,7 @@ class Report:
 
 # ------------------------------------------------------------------ tables
 
-def read_table(path, utf, rep, seen=None):
+def read_table(path, utf, rep):
     """A string table as the game reads it (comments, includes, first '=')."""
     table = {}
     if not os.path.exists(path):
