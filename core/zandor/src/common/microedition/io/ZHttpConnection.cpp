@@ -358,10 +358,8 @@ bool ZHttpConnection::checkTimeout()
         return true;
     if (lastDataTime == -1)
         return false;
-    if (now() - lastDataTime > timeout) {
-        state = STATE_FAILED;
-        return true;
-    }
+    if (now() - lastDataTime > timeout)
+        return failExchange();
     return false;
 }
 
