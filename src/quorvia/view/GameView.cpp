@@ -1,4 +1,5 @@
 #include "GameView.h"
+#include "GameViewKit.h"
 
 #include <chrono>
 #include <thread>
@@ -9,7 +10,6 @@
 #include "ZSystem.h"
 
 using gamelib::GameLib;
-using gamelib::ImageManager;
 using gamelib::ScreenCanvas;
 using zdr::lang::ZSystem;
 using zdr::microedition::lcdui::ZGraphics;
@@ -44,20 +44,13 @@ gamelib::AnimationPtr GameView::getGameAnimation(int index)
     return gameImages->animations->get(index);
 }
 
-static gamelib::ImageManagerPtr loadImageSet(const wchar_t* name)
-{
-    gamelib::ImageManagerPtr set = new ImageManager();
-    set->load(zdr::lang::ZStringPtr(name));
-    return set;
-}
-
 void GameView::initImageSets()
 {
     loadShelves();
-    menuImages = loadImageSet(L"img/Menu");
-    tourImages = loadImageSet(L"img/Tours");
-    markerImages = loadImageSet(L"img/Flajek");
-    markerImages2 = loadImageSet(L"img/Flajek_2");
+    menuImages = kit::loadImageSet(L"img/Menu");
+    tourImages = kit::loadImageSet(L"img/Tours");
+    markerImages = kit::loadImageSet(L"img/Flajek");
+    markerImages2 = kit::loadImageSet(L"img/Flajek_2");
     touchScreen = ZSystem::getIntProperty(zdr::lang::ZStringPtr(L"input.touchscreen")) != 0 ? 1 : 0;
     questionBarFrame = 0;
     mapSide = 0;

@@ -45,6 +45,9 @@ gamelib::ImageFontPtr font(int index);
 int animationHeight(gamelib::ImageManagerPtr set, int index);
 int animationWidth(gamelib::ImageManagerPtr set, int index);
 
+// a new image set loaded from the named resource
+gamelib::ImageManagerPtr loadImageSet(const wchar_t* name);
+
 // the action with the given sound slot (no loop, pan 0)
 gamelib::GUIActionPtr withSound(gamelib::GUIActionPtr action, int slot);
 

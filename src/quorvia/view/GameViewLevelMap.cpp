@@ -17,7 +17,6 @@ using gamelib::GUIAnimation;
 using gamelib::GUIEngine;
 using gamelib::GUIModalScreen;
 using gamelib::GUIWidget;
-using gamelib::ImageManager;
 using gamelib::ScreenCanvas;
 using gamelib::StringManager;
 using gamelib::StringManagerPtr;
@@ -71,13 +70,6 @@ void markPlacement(int i, int& anchor, int& pivot)
     }
 }
 
-gamelib::ImageManagerPtr loadSet(const wchar_t* name)
-{
-    gamelib::ImageManagerPtr set = new ImageManager();
-    set->load(ZStringPtr(name));
-    return set;
-}
-
 GameView::GUIWidgetPtr newPlayedMark(gamelib::ImageManagerPtr tours, int i)
 {
     GameView::GUIWidgetPtr mark = kit::newSkinned(tours, (i % 5) + 1, GUIWidget::LAYER_DECORATION, true);
@@ -109,7 +101,7 @@ GameView::GUIModalScreenPtr GameView::buildLevelMap()
         loadShelves();
     }
     if (tourImages.isNull()) {
-        tourImages = loadSet(L"img/Tours");
+        tourImages = kit::loadImageSet(L"img/Tours");
     }
 
     if (levelFocusFrame.isNull()) {
@@ -168,7 +160,7 @@ GameView::GUIModalScreenPtr GameView::buildLevelMap()
     GUIWidgetPtr borderFrame;
     if (yb > 0) {
         if (borderImages.isNull()) {
-            borderImages = loadSet(L"img/Borders");
+            borderImages = kit::loadImageSet(L"img/Borders");
         }
         borderFrame = new GUIWidget(-1);
         borderFrame->layer = GUIWidget::LAYER_DECORATION;

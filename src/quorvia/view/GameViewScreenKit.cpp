@@ -36,6 +36,13 @@ int animationHeight(gamelib::ImageManagerPtr set, int index) { return set->getAn
 
 int animationWidth(gamelib::ImageManagerPtr set, int index) { return set->getAnimationWidth(index); }
 
+gamelib::ImageManagerPtr loadImageSet(const wchar_t* name)
+{
+    gamelib::ImageManagerPtr set = new gamelib::ImageManager();
+    set->load(zdr::lang::ZStringPtr(name));
+    return set;
+}
+
 GUIActionPtr withSound(GUIActionPtr action, int slot)
 {
     action->soundSlot = slot;
