@@ -40,7 +40,6 @@ struct Slot {
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         soundkit::Speaker::forgetMissingDevice();
         ZManager::initSound();
         ASSERT_TRUE(ZManager::started);

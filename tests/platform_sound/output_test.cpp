@@ -38,7 +38,6 @@ struct Capture {
 class OutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         Speaker::forgetMissingDevice();
     }
 };

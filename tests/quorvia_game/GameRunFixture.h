@@ -75,9 +75,6 @@ public:
                 throw std::runtime_error("cannot link " + gameDat());
             }
         }
-        // headless, also when the runner did not say so
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         const char* old = std::getenv("QUORVIA_REGISTRY");
         savedRegistry = old ? old : "";
         ::setenv("QUORVIA_REGISTRY", registry().c_str(), 1);

@@ -370,7 +370,6 @@ TEST_F(DataSet, DiagramCurvesHaveTwelvePointsEach)
 
 TEST_F(DataSet, SoundsFitTheBudgetAndOpen)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     zdr::microedition::media::ZManager::initSound();
     const int count = int(std::size(kSounds));
     zdr::lang::ZStringArrayPtr names = new ZStringArray(count);

@@ -75,7 +75,6 @@ inline bool eventually(const std::function<bool()>& condition) {
 class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         soundkit::Speaker::forgetMissingDevice();
         ZManager::initSound();
         ASSERT_TRUE(ZManager::started);

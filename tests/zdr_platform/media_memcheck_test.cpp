@@ -35,7 +35,6 @@ TEST(MediaMemcheck, PlayerTestsRunCleanUnderValgrind) {
     ASSERT_GT(n, 0);
     self[n] = 0;
     setenv("QUORVIA_UNDER_VALGRIND", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     bool clean = testsound::runProgram({"valgrind", "-q", "--error-exitcode=9", "--leak-check=full",
                                         "--errors-for-leak-kinds=definite", self,
                                         "--gtest_filter=PlayerTest.*:Sequences/StateMachineTest.*:ManagerTest.*"});
