@@ -175,6 +175,16 @@ void InputScript::pump(Window& window, std::uint64_t nowMs) {
     }
 }
 
+long InputScript::millisUntilDue(std::uint64_t nowMs) const {
+    if (finished()) {
+        return -1;
+    }
+    if (!started_ || nowMs >= dueAt_) {
+        return 0;
+    }
+    return static_cast<long>(dueAt_ - nowMs);
+}
+
 void InputScript::run(const Command& c, Window& window) {
     if (c.verb == "down" || c.verb == "repeat") {
         pushKey(window, c.name, true, c.verb == "repeat");

@@ -51,6 +51,9 @@ public:
     // Pushes the events of every command whose time has come.
     void pump(Window& window, std::uint64_t nowMs);
     bool finished() const { return next_ >= commands_.size(); }
+    // Milliseconds until the next command is due: 0 when one is due now
+    // (or the script has not started), -1 when none is left.
+    long millisUntilDue(std::uint64_t nowMs) const;
     const std::vector<Command>& commands() const { return commands_; }
 
 private:

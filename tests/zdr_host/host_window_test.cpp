@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -70,28 +71,53 @@ protected:
     }
 };
 
-TEST_F(HostWindow, MinimiseAndRestoreActivateButFocusAloneNever)
+std::vector<unsigned> activations(const std::vector<pw::Message>& messages)
 {
-    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)).empty());
+    std::vector<unsigned> states;
+    for (const pw::Message& m : messages) {
+        EXPECT_EQ(m.message, pw::WM_ACTIVATE);
+        states.push_back(static_cast<unsigned>(m.wParam));
+    }
+    return states;
+}
+
+TEST_F(HostWindow, MinimiseAndFocusLossDeactivateRestoreAndFocusActivate)
+{
+    using States = std::vector<unsigned>;
+    const unsigned off = pw::WA_INACTIVE;
+    const unsigned on = pw::WA_ACTIVE;
     EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_HIDDEN)).empty());
     EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)).empty());   // already active
 
-    std::vector<pw::Message> m = translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
-    ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].message, pw::WM_ACTIVATE);
-    EXPECT_EQ(m[0].wParam, static_cast<std::uintptr_t>(pw::WA_INACTIVE));
+    EXPECT_EQ(activations(translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED))), States{off});
     EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED)).empty());     // once
+    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)).empty());    // already inactive
+    EXPECT_EQ(activations(translate(windowEvent(SDL_WINDOWEVENT_RESTORED))), States{on});
 
-    m = translate(windowEvent(SDL_WINDOWEVENT_RESTORED));
-    ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].message, pw::WM_ACTIVATE);
-    EXPECT_EQ(m[0].wParam, static_cast<std::uintptr_t>(pw::WA_ACTIVE));
+    // another window takes the input focus, and gives it back
+    EXPECT_EQ(activations(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST))), States{off});
+    EXPECT_EQ(activations(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED))), States{on});
 
     EXPECT_EQ(translate(windowEvent(SDL_WINDOWEVENT_CLOSE)).at(0).message, pw::WM_CLOSE);
     EXPECT_EQ(translate(windowEvent(SDL_WINDOWEVENT_EXPOSED)).at(0).message, pw::WM_PAINT);
+    EXPECT_EQ(translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)).at(0).message, pw::WM_PAINT);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(translate(quit).at(0).message, pw::WM_CLOSE);
+}
+
+TEST_F(HostWindow, TheFocusSettingKeepsAnUnfocusedWindowRunning)
+{
+    ::setenv("QUORVIA_IGNORE_FOCUS", "1", 1);
+    window.reset();
+    pw::WindowParams params;
+    window.reset(pw::Window::create(params, nullptr));
+    ::unsetenv("QUORVIA_IGNORE_FOCUS");
+    ASSERT_NE(window, nullptr) << pw::lastError();
+    EXPECT_TRUE(translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)).empty());
+    EXPECT_TRUE(window->isForeground());
+    // minimising still deactivates
+    EXPECT_EQ(translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED)).size(), 1u);
 }
 
 TEST_F(HostWindow, KeysCarryWindowsCodesAndTheRepeatBit)
@@ -106,11 +132,17 @@ TEST_F(HostWindow, KeysCarryWindowsCodesAndTheRepeatBit)
     m = translate(key(SDLK_F1, false));
     EXPECT_EQ(m.at(0).message, pw::WM_KEYUP);
     EXPECT_TRUE(translate(key(SDLK_CAPSLOCK, true)).empty());
-    // Alt+Return switches the desktop mode and is not forwarded
-    EXPECT_TRUE(translate(key(SDLK_RETURN, true, false, KMOD_LALT)).empty());
-    EXPECT_TRUE(window->params().fullDesktop);
-    EXPECT_TRUE(translate(key(SDLK_RETURN, true, false, KMOD_LALT)).empty());
-    EXPECT_FALSE(window->params().fullDesktop);
+    // a modifier alone is no key press
+    EXPECT_TRUE(translate(key(SDLK_LSHIFT, true)).empty());
+    EXPECT_TRUE(translate(key(SDLK_LALT, false)).empty());
+    // Alt+Return switches the desktop mode and is not forwarded: the frame
+    // is shown again at the new size
+    for (bool full : {true, false}) {
+        m = translate(key(SDLK_RETURN, true, false, KMOD_LALT));
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m[0].message, pw::WM_PAINT);
+        EXPECT_EQ(window->params().fullDesktop, full);
+    }
 }
 
 TEST_F(HostWindow, LetterboxTapsAreDroppedAndAPressEndsOnTheScreen)
