@@ -1,10 +1,13 @@
 // The window stand-in: SDL events to window messages on a real headless
 // window (activation rules, keys, letterbox taps, the posted-message queue).
 #include "PlatformWindow.h"
+#include "InputScript.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -176,6 +179,66 @@ TEST_F(HostWindow, LetterboxTapsAreDroppedAndAPressEndsOnTheScreen)
     SDL_Event right = button(5, 5, true);
     right.button.button = SDL_BUTTON_RIGHT;
     EXPECT_TRUE(translate(right).empty());
+}
+
+int pendingKeyEvents()
+{
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP);
+}
+
+TEST_F(HostWindow, AScriptsWaitsDoNotPassWhileTheProgramIsHeldUp)
+{
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    pw::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("wait 1000\ndown F1\n", error)) << error;
+    EXPECT_EQ(script.millisUntilDue(0), 0);   // not started
+    script.pump(*window, 10000);
+    EXPECT_EQ(script.millisUntilDue(10100), 900);
+    // held up for 5 s: the script's clock moves on by one step only
+    EXPECT_EQ(script.millisUntilDue(15000), 1000 - pw::InputScript::kMaxStepMs);
+    script.pump(*window, 15000);
+    EXPECT_EQ(script.scriptTime(), static_cast<std::uint64_t>(pw::InputScript::kMaxStepMs));
+    EXPECT_EQ(pendingKeyEvents(), 0);
+    std::uint64_t now = 15000;
+    while (script.scriptTime() < 1000 && now < 20000) {
+        now += 100;
+        script.pump(*window, now);
+    }
+    EXPECT_EQ(now, 15000u + 800u);
+    EXPECT_EQ(pendingKeyEvents(), 1);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.millisUntilDue(now), -1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(HostWindow, TheScriptsNextCommandEndsAWaitForMessages)
+{
+    ::setenv("QUORVIA_INPUT_SCRIPT", (::testing::TempDir() + "host_window_script.txt").c_str(), 1);
+    {
+        FILE* f = std::fopen(std::getenv("QUORVIA_INPUT_SCRIPT"), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("wait 30\ndown F2\n", f);
+        std::fclose(f);
+    }
+    window.reset();
+    pw::WindowParams params;
+    window.reset(pw::Window::create(params, nullptr));
+    ::unsetenv("QUORVIA_INPUT_SCRIPT");
+    ASSERT_NE(window, nullptr) << pw::lastError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    pw::Message m;
+    // a wait far longer than the script's: the key comes, not the time-out
+    auto start = std::chrono::steady_clock::now();
+    bool got = false;
+    while (!got && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        got = window->peekMessage(m, 20000);
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(m.message, pw::WM_KEYDOWN);
+    EXPECT_EQ(m.wParam, 0x71u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(HostWindow, PostedMessagesComeFirstAndInOrder)
