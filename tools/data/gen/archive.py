@@ -56,8 +56,9 @@ def pack(stage, target, work):
     tmp = target + ".tmp"
     if os.path.exists(tmp):
         os.remove(tmp)
-    # -ms=off: non-solid, so every member is a block of its own
-    run([seven_zip(), "a", "-t7z", "-ms=off", "-mx=7", "-mmt=on", "-bd", "-y", tmp, "@" + listing], cwd=stage)
+    # -ms=off: non-solid, so every member is a block of its own; one thread,
+    # so that the bytes never depend on how many cores the machine has
+    run([seven_zip(), "a", "-t7z", "-ms=off", "-mx=7", "-mmt=1", "-bd", "-y", tmp, "@" + listing], cwd=stage)
     os.replace(tmp, target)
 
 
