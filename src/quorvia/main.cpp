@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // write: its launcher names a folder of the player's own (holding links
     // to the installed data) in QUORVIA_FOLDER, which then is the program's.
     const char* folder = std::getenv("QUORVIA_FOLDER");
-    if (folder != nullptr && folder[0] == '/') {
+    if (folder != nullptr && folder[0] != '\0') {
         platform::fs::setApplicationFolder(folder);
     }
     std::string line;
