@@ -151,9 +151,36 @@ bool Display::keepIfChanged() {
     return changed;
 }
 
+bool Display::sameAsShown(const Surface* surface) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width()) * sizeof(std::uint16_t);
+    for (int y = 0; y < height(); y++) {
+        if (std::memcmp(&shownPixels_[static_cast<std::size_t>(y) * width()], surface->row(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Display::outputSize(int& w, int& h) const {
+    return SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
+}
+
+bool Display::updateFrom(const Surface* surface) {
+    int windowW = 0, windowH = 0;
+    bool plain = surface->colorKey == kNoColorKey && surface->width() == width() && surface->height() == height();
+    // the back buffer holds the frame shown last, so copying an equal one
+    // into it would change nothing
+    if (plain && !stale_ && outputSize(windowW, windowH) && windowW == outputW_ && windowH == outputH_ &&
+        sameAsShown(surface)) {
+        return true;
+    }
+    blit(0, 0, surface);
+    return update();
+}
+
 bool Display::update() {
     int windowW = 0, windowH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &windowW, &windowH) != 0) {
+    if (!outputSize(windowW, windowH)) {
         return false;
     }
     bool sameWindow = windowW == outputW_ && windowH == outputH_;

@@ -174,6 +174,10 @@ public:
     // buffer equal to the one shown last (in a window of the same size) is
     // not uploaded or presented again.
     bool update();
+    // The surface copied into the back buffer at (0, 0) and shown, as blit
+    // and update do; a surface without a colour key that equals the frame
+    // shown last is neither copied nor shown again.
+    bool updateFrom(const Surface* surface);
     // The back buffer presented now, changed or not: the window's contents
     // were lost (exposed, resized, switched to or from full screen).
     bool refresh();
@@ -197,6 +201,10 @@ private:
     Rect shown_;
     // Keeps the back buffer as last presented; true when it differed.
     bool keepIfChanged();
+    // the surface (of the back buffer's size) equals the frame shown last
+    bool sameAsShown(const Surface* surface) const;
+    // the renderer's output size; false when SDL failed
+    bool outputSize(int& w, int& h) const;
     bool present(int outputW, int outputH);
     std::vector<std::uint16_t> shownPixels_;
     bool stale_ = true;

@@ -165,3 +165,28 @@ TEST_F(DisplayTest, AResizedWindowGetsTheSameFrameAgain) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST_F(DisplayTest, AnEqualSurfaceIsNeitherCopiedNorShownAgain) {
+    std::unique_ptr<Display> display(Display::create(nullptr, DisplayParams{}));
+    ASSERT_TRUE(display) << SDL_GetError();
+    std::unique_ptr<Surface> canvas(Surface::create(240, 320));
+    Rasterizer(canvas.get()).clear(0x07E0);
+    EXPECT_TRUE(display->updateFrom(canvas.get()));
+    EXPECT_EQ(1, display->framesShown());
+    EXPECT_EQ(0x07E0, display->backBuffer()->pixel(100, 100));
+    EXPECT_TRUE(display->updateFrom(canvas.get()));
+    EXPECT_EQ(1, display->framesShown());
+    canvas->row(200)[10] = 0x001F;
+    EXPECT_TRUE(display->updateFrom(canvas.get()));
+    EXPECT_EQ(2, display->framesShown());
+    EXPECT_EQ(0x001F, display->backBuffer()->pixel(10, 200));
+    // a keyed surface leaves its key-coloured pixels to the back buffer
+    std::unique_ptr<Surface> keyed(Surface::create(240, 320));
+    Rasterizer(keyed.get()).clear(0xF81F);
+    keyed->colorKey = 0xF81F;
+    keyed->row(0)[0] = 0xFFFF;
+    EXPECT_TRUE(display->updateFrom(keyed.get()));
+    EXPECT_EQ(3, display->framesShown());
+    EXPECT_EQ(0xFFFF, display->backBuffer()->pixel(0, 0));
+    EXPECT_EQ(0x001F, display->backBuffer()->pixel(10, 200));
+}
