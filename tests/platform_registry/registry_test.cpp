@@ -108,9 +108,14 @@ TEST_F(RegistryTest, DeleteKeyTakesSubkeysButNotLookalikes) {
     EXPECT_EQ(reg::kSuccess, reg::openKey(reg::HKEY_CURRENT_USER, base_ + "\\xy", &key));
     EXPECT_EQ(reg::kSuccess, reg::openKey(reg::HKEY_CURRENT_USER, base_ + "\\x%_", &key));
     EXPECT_EQ(reg::kSuccess, reg::queryValue(lookalike, "1", nullptr, nullptr));
-    // a handle to a deleted key cannot write into nowhere
+    // a handle to a deleted key cannot write into nowhere, and says so when read
     EXPECT_EQ(reg::kKeyDeleted, reg::setValue(child, "2", reg::REG_BINARY, Bytes{3}));
-    EXPECT_EQ(reg::kNotFound, reg::queryValue(child, "1", nullptr, nullptr));
+    EXPECT_EQ(reg::kKeyDeleted, reg::queryValue(child, "1", nullptr, nullptr));
+    int count = -1;
+    EXPECT_EQ(reg::kKeyDeleted, reg::countValues(child, &count));
+    std::int64_t number = -1;
+    EXPECT_EQ(reg::kKeyDeleted, reg::largestValueNumber(child, &number));
+    EXPECT_EQ(reg::kKeyDeleted, reg::addNumberedValue(child, reg::REG_BINARY, Bytes{4}, 100, &number));
     EXPECT_EQ(reg::kNotFound, reg::deleteKey(reg::HKEY_CURRENT_USER, base_ + "\\x%"));
     (void)other;
 }
