@@ -25,7 +25,7 @@ struct Member {
 class SevenZipArchive {
 public:
     // Unpacked blocks kept for their next members, in bytes.
-    static const std::size_t kDefaultCacheLimit = 16 * 1024 * 1024;
+    static constexpr std::size_t kDefaultCacheLimit = 16 * 1024 * 1024;
 
     SevenZipArchive();
     ~SevenZipArchive();
