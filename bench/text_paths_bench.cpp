@@ -7,10 +7,11 @@
 //  - ImageFont::stringWidth on a two-page font (letters on the second
 //    page) beside summing the same widths from a plain array.
 // Prints the median of each, the reference's and their ratio. Runs
-// headless: nothing here opens a window.
+// headless on SDL's dummy drivers, though nothing here opens a window.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,6 +113,8 @@ ImageFontPtr twoPageFont()
 
 int main()
 {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ScreenCanvas::width = 480;
     ScreenCanvas::height = 640;
     GUIEngine::getInstance()->languageIndex = 0;
