@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +240,30 @@ TEST_F(HostWindow, TheScriptsNextCommandEndsAWaitForMessages)
     EXPECT_EQ(m.message, pw::WM_KEYDOWN);
     EXPECT_EQ(m.wParam, 0x71u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// voluntary context switches of the calling thread: each sleep is one
+long threadSleeps()
+{
+    std::ifstream status("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return -1;
+}
+
+TEST_F(HostWindow, AWaitForMessagesIsOneSleepNotAPollEveryMillisecond)
+{
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    long before = threadSleeps();
+    ASSERT_GE(before, 0);
+    pw::Message m;
+    EXPECT_FALSE(window->peekMessage(m, 200));
+    // SDL's own wait on a headless driver sleeps 1 ms at a time: 200 sleeps
+    EXPECT_LT(threadSleeps() - before, 20);
 }
 
 TEST_F(HostWindow, PostedMessagesComeFirstAndInOrder)
