@@ -1,5 +1,7 @@
 #include "GUIAnimation.h"
 
+#include <algorithm>
+
 #include "GUIChecks.h"
 #include "GUIClip.h"
 #include "GUIEngine.h"
@@ -18,6 +20,26 @@ int gridOffset(int boxSize, int tileSize, int align, int endFlag, int centreFlag
     if (align == endFlag) return rest - tileSize;
     if (align == centreFlag) return rest != 0 ? rest / 2 - tileSize / 2 : 0;
     return 0;
+}
+
+// Tiles start at first, first + step, ... while below end; each covers
+// [start, start + reach). The span of those that meet [clipLo, clipHi),
+// as the first tile's start and the end of the starts drawn.
+struct TileSpan {
+    int first;
+    int end;
+};
+
+TileSpan visibleTiles(int first, int end, int step, int reach, int clipLo, int clipHi)
+{
+    if (reach <= 0) return TileSpan{first, end};  // extent unknown: every tile
+    long skipped = 0;
+    long gap = static_cast<long>(clipLo) - reach - first;
+    if (gap >= 0) skipped = gap / step + 1;
+    long start = first + skipped * static_cast<long>(step);
+    long stop = std::min<long>(end, clipHi);
+    if (start >= stop) return TileSpan{first, first};
+    return TileSpan{static_cast<int>(start), static_cast<int>(stop)};
 }
 
 }  // namespace
@@ -168,13 +190,24 @@ void GUIAnimation::drawTiled(ZGraphicsPtr g, int x, int y, int w, int h, bool of
         bool drewAny = false;
         // a tile of no size cannot fill anything
         if (tile.x > 0 && tile.y > 0 && w > 0 && h > 0) {
-            int dx = gridOffset(w, tile.x, tileAlign & 3, 1, 2);
-            int dy = gridOffset(h, tile.y, tileAlign & 12, 4, 8);
-            for (int ty = y + dy; ty < y + h; ty += tile.y) {
-                for (int tx = x + dx; tx < x + w; tx += tile.x) {
+            int left = x + gridOffset(w, tile.x, tileAlign & 3, 1, 2);
+            int top = y + gridOffset(h, tile.y, tileAlign & 12, 4, 8);
+            // only the tiles that can reach into the clip are drawn
+            GUIRect clip = getClipRect(g);
+            GUIPoint reach = tileReach();
+            TileSpan columns = visibleTiles(left, x + w, tile.x, reach.x, clip.x, clip.x + clip.w);
+            TileSpan rows = visibleTiles(top, y + h, tile.y, reach.y, clip.y, clip.y + clip.h);
+            for (int ty = rows.first; ty < rows.end; ty += tile.y) {
+                for (int tx = columns.first; tx < columns.end; tx += tile.x) {
                     next = draw(g, tx, ty, false, 0, false);
                     drewAny = true;
                 }
+            }
+            if (!drewAny) {
+                // the box has tiles, all clipped away: one is drawn (it shows
+                // nothing) so that the animation steps as if all were drawn
+                next = draw(g, left, top, false, 0, false);
+                drewAny = true;
             }
         }
         if (drewAny && (next != 0 || (kind == KIND_ANIMATION && loop))) {
@@ -183,6 +216,14 @@ void GUIAnimation::drawTiled(ZGraphicsPtr g, int x, int y, int w, int h, bool of
         }
     }
     setClipRect(g, savedClip);
+}
+
+GUIPoint GUIAnimation::tileReach()
+{
+    // an animation drawn at (x, y) stays within the box of all its frames
+    // from there; a picture within its own size
+    if (kind == KIND_ANIMATION || kind == KIND_IMAGE) return getBox();
+    return GUIPoint(0, 0);
 }
 
 void GUIAnimation::requestRepaint() { GUIEngine::getInstance()->requestRepaint(); }

@@ -63,6 +63,9 @@ public:
 private:
     // the image set's animation; NullPointerException when missing
     Animation* requireAnimation();
+    // how far right and down of the point it is drawn at one tile may
+    // draw; 0 where that is not known
+    GUIPoint tileReach();
     void requestRepaint();
 };
 

@@ -2,6 +2,8 @@
 // once, stepped per paint and tiled over a box.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "text_support.h"
@@ -165,6 +167,89 @@ TEST_F(AnimDraw, ImageTilingGridByAlignment)
         EXPECT_EQ(at(60, 60), WHITE);
         EXPECT_EQ(getClipRect(g), GUIRect(0, 0, 100, 100));
         EXPECT_EQ(engine->repaintRequested, 0) << "still pictures ask for no frames";
+    }
+}
+
+// drawTiled under a clip that cuts the box's tiles paints what drawing
+// every tile of the grid under that clip paints, for a picture and for an
+// animation whose second frame lies right of and below its first (so a
+// tile reaches further than one grid step); the animation steps as often
+// whether or not any tile shows
+TEST_F(AnimDraw, TilingUnderAClipDrawsWhatEveryTileWould)
+{
+    struct Drawable {
+        const char* name;
+        std::function<GUIAnimationPtr()> make;
+    };
+    gamelib::ImageManagerPtr set = makeImageSet({GUIRect(0, 0, 6, 6), GUIRect(5, 3, 6, 6)});
+    const Drawable drawables[] = {
+        {"picture", [] { return GUIAnimationPtr(new GUIAnimation(markedTile())); }},
+        {"animation", [set] {
+             GUIAnimationPtr a = new GUIAnimation(set, 0, true);
+             a->setFrame(1);
+             set->getAnimation(0)->boxW = 6;  // the grid step: the box of frame 0, drawn last
+             set->getAnimation(0)->boxH = 6;
+             return a;
+         }},
+    };
+    const GUIRect box(10, 10, 75, 70);
+    const GUIRect clips[] = {
+        GUIRect(23, 31, 29, 17),  // cuts tiles on every side
+        GUIRect(26, 26, 32, 32),  // starts on a tile edge of the 16-pixel grid
+        GUIRect(40, 40, 1, 1),
+        GUIRect(0, 0, 100, 100),
+        GUIRect(0, 0, 9, 100),  // left of the box
+        GUIRect(84, 79, 16, 21),  // the box's last pixel only
+    };
+    const int aligns[] = {0, GUIText::ALIGN_CENTER | GUIText::ALIGN_VCENTER, GUIText::ALIGN_RIGHT | GUIText::ALIGN_BOTTOM};
+    ZImagePtr reference = filledImage(100, 100, 0xFFFFFF);
+    ZGraphicsPtr rg = reference->getGraphics();
+    for (const Drawable& d : drawables) {
+        for (int align : aligns) {
+            for (const GUIRect& clip : clips) {
+                SCOPED_TRACE(std::string(d.name) + " align " + std::to_string(align) + " clip " +
+                             std::to_string(clip.x) + "," + std::to_string(clip.y) + " " + std::to_string(clip.w) +
+                             "x" + std::to_string(clip.h));
+                // every tile of the grid drawn by hand
+                GUIAnimationPtr byHand = d.make();
+                gamelib::GUIPoint step = byHand->getSize();
+                auto offset = [](int size, int tile, int a, int endFlag, int centreFlag) {
+                    int rest = size % tile;
+                    if (a == endFlag) return rest - tile;
+                    if (a == centreFlag) return rest != 0 ? rest / 2 - tile / 2 : 0;
+                    return 0;
+                };
+                int left = box.x + offset(box.w, step.x, align & 3, GUIText::ALIGN_RIGHT, GUIText::ALIGN_CENTER);
+                int top = box.y + offset(box.h, step.y, align & 12, GUIText::ALIGN_BOTTOM, GUIText::ALIGN_VCENTER);
+                rg->setClip(0, 0, 100, 100);
+                rg->setColor(0xFFFFFF);
+                rg->fillRect(0, 0, 99, 99);
+                rg->setClip(clip.x, clip.y, clip.w, clip.h);
+                gamelib::clipToRect(rg, box);
+                for (int ty = top; ty < box.y + box.h; ty += step.y)
+                    for (int tx = left; tx < box.x + box.w; tx += step.x) byHand->draw(rg, tx, ty, false, 0, false);
+
+                GUIAnimationPtr tiled = d.make();
+                tiled->tileAlign = align;
+                g->setClip(0, 0, 100, 100);
+                g->setColor(0xFFFFFF);
+                g->fillRect(0, 0, 99, 99);
+                g->setClip(clip.x, clip.y, clip.w, clip.h);
+                engine->repaintRequested = 0;
+                tiled->drawTiled(g, box.x, box.y, box.w, box.h, false);
+
+                int wrong = 0;
+                for (int y = 0; y < 100; y++)
+                    for (int x = 0; x < 100; x++)
+                        if (at(x, y) != reference->getSurface()->pixel(x, y) && wrong++ == 0)
+                            ADD_FAILURE() << "first difference at " << x << "," << y;
+                EXPECT_EQ(wrong, 0);
+                EXPECT_EQ(getClipRect(g), clip);
+                bool animated = std::string(d.name) == "animation";
+                EXPECT_EQ(tiled->frame, 0) << "the looping animation moves on from frame 1 to 0";
+                EXPECT_EQ(engine->repaintRequested, animated ? 1 : 0);
+            }
+        }
     }
 }
 
