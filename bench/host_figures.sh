@@ -41,17 +41,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# the script: through the language list, the welcome text and the sound
-# question to the main menu, which is then left alone
+# the script: the first start shows the sound question; its "Yes" leads to
+# the main menu (with the music on), which is then left alone
 settle=1
 script="$work/input.txt"
 {
     echo "wait 3000"
     echo "key Return"
-    echo "wait 1500"
-    echo "key F1"
-    echo "wait 1500"
-    echo "key F1"
     echo "wait 2000"
     echo "mark menu"
     echo "wait $(( (settle + window + 3) * 1000 ))"
