@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 namespace display {
 
@@ -27,16 +31,50 @@ bool narrow(std::int64_t& lo, std::int64_t& hi, int clipLo, int clipHi) {
     return lo < hi;
 }
 
-}  // namespace
-
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("O3")))
 #endif
-void copyKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
+void copyKeyedPlain(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
     // Without a branch, so that the compiler can do several pixels at once.
     for (int i = 0; i < n; ++i) {
         out[i] = in[i] == key ? out[i] : in[i];
     }
+}
+
+using KeyedCopy = void (*)(std::uint16_t*, const std::uint16_t*, int, std::uint16_t);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen pixels a step with masked loads and stores: the pixels of the key
+// are never written, the target is not read, and a row's last pixels take
+// the same path as the others (most rows drawn are short: glyphs, pieces).
+__attribute__((target("avx512bw,avx512vl")))
+void copyKeyedMasked(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
+    const __m256i keys = _mm256_set1_epi16(static_cast<short>(key));
+    for (int i = 0; i < n; i += 16) {
+        int left = n - i;
+        __mmask16 lanes = left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+        __m256i pixels = _mm256_maskz_loadu_epi16(lanes, in + i);
+        __mmask16 shown = _mm256_mask_cmpneq_epi16_mask(lanes, pixels, keys);
+        _mm256_mask_storeu_epi16(out + i, shown, pixels);
+    }
+}
+
+KeyedCopy chooseKeyedCopy() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+        return copyKeyedMasked;
+    }
+    return copyKeyedPlain;
+}
+#else
+KeyedCopy chooseKeyedCopy() { return copyKeyedPlain; }
+#endif
+
+}  // namespace
+
+void copyKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
+    static const KeyedCopy chosen = chooseKeyedCopy();
+    chosen(out, in, n, key);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 using namespace platform::display;
 using picturetest::count;
@@ -222,6 +223,47 @@ TEST(Rasterizer, BlendIsRoundedPerChannel) {
                 ASSERT_EQ(expected5, out >> 11) << alpha << " " << s << " " << d;
                 ASSERT_EQ(expected6, (out >> 5) & 0x3F);
                 ASSERT_EQ(expected5, out & 0x1F);
+            }
+        }
+    }
+}
+
+// Every row length up to four steps of the widest copy, at every start in a
+// buffer (so rows end at and between step boundaries, aligned or not), with
+// keyed pixels in runs, alone and everywhere: each pixel of the target is
+// the source's unless the source has the key there, and nothing outside the
+// row is touched.
+TEST(Rasterizer, CopyKeyedCopiesEveryPixelButTheKeyOnAnyLength) {
+    constexpr std::uint16_t kKey = 0xF81F;
+    constexpr int kSpan = 80;
+    struct Pattern {
+        const char* name;
+        bool (*keyed)(int i);
+    };
+    const Pattern patterns[] = {
+        {"none keyed", [](int) { return false; }},
+        {"all keyed", [](int) { return true; }},
+        {"every third", [](int i) { return i % 3 == 0; }},
+        {"runs of 7 in 19", [](int i) { return i % 19 < 7; }},
+        {"last of each 16", [](int i) { return i % 16 == 15; }},
+    };
+    std::vector<std::uint16_t> source(kSpan + 16);
+    for (const Pattern& p : patterns) {
+        for (int i = 0; i < static_cast<int>(source.size()); ++i) {
+            source[i] = p.keyed(i) ? kKey : static_cast<std::uint16_t>(0x1000 + i);
+        }
+        for (int start = 0; start < 16; ++start) {
+            for (int n = 0; n <= kSpan - 16; ++n) {
+                std::vector<std::uint16_t> target(kSpan + 32, 0x0042);
+                copyKeyed(target.data() + 16 + start, source.data() + start, n, kKey);
+                int wrong = 0;
+                for (int i = 0; i < static_cast<int>(target.size()); ++i) {
+                    int k = i - 16 - start;
+                    bool inRow = k >= 0 && k < n;
+                    std::uint16_t want = inRow && source[start + k] != kKey ? source[start + k] : 0x0042;
+                    if (target[i] != want) ++wrong;
+                }
+                EXPECT_EQ(0, wrong) << p.name << ", start " << start << ", " << n << " pixels";
             }
         }
     }
