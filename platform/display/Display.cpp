@@ -137,28 +137,23 @@ void Display::blit(int x, int y, const Surface* surface) {
     rasterizer.blit(x, y, surface);
 }
 
-bool Display::keepIfChanged() {
+Display::Rows Display::keepChangedRows(const Surface* source) {
     const std::size_t rowBytes = static_cast<std::size_t>(width()) * sizeof(std::uint16_t);
-    bool changed = false;
+    Rows changed{height(), 0};
     for (int y = 0; y < height(); y++) {
         std::uint16_t* kept = &shownPixels_[static_cast<std::size_t>(y) * width()];
-        const std::uint16_t* row = backBuffer_->row(y);
-        if (changed || std::memcmp(kept, row, rowBytes) != 0) {
-            std::memcpy(kept, row, rowBytes);
-            changed = true;
+        const std::uint16_t* row = source->row(y);
+        if (std::memcmp(kept, row, rowBytes) == 0) {
+            continue;
         }
+        std::memcpy(kept, row, rowBytes);
+        if (source != backBuffer_) {
+            std::memcpy(backBuffer_->row(y), row, rowBytes);
+        }
+        changed.top = std::min(changed.top, y);
+        changed.bottom = y + 1;
     }
     return changed;
-}
-
-bool Display::sameAsShown(const Surface* surface) const {
-    const std::size_t rowBytes = static_cast<std::size_t>(width()) * sizeof(std::uint16_t);
-    for (int y = 0; y < height(); y++) {
-        if (std::memcmp(&shownPixels_[static_cast<std::size_t>(y) * width()], surface->row(y), rowBytes) != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool Display::outputSize(int& w, int& h) const {
@@ -166,28 +161,31 @@ bool Display::outputSize(int& w, int& h) const {
 }
 
 bool Display::updateFrom(const Surface* surface) {
-    int windowW = 0, windowH = 0;
     bool plain = surface->colorKey == kNoColorKey && surface->width() == width() && surface->height() == height();
-    // the back buffer holds the frame shown last, so copying an equal one
-    // into it would change nothing
-    if (plain && !stale_ && outputSize(windowW, windowH) && windowW == outputW_ && windowH == outputH_ &&
-        sameAsShown(surface)) {
-        return true;
+    if (!plain) {
+        blit(0, 0, surface);
+        return update();
     }
-    blit(0, 0, surface);
-    return update();
+    // the back buffer holds the frame shown last, so only the rows that
+    // differ from it are copied (into both) and uploaded
+    return show(keepChangedRows(surface));
 }
 
-bool Display::update() {
+bool Display::update() { return show(keepChangedRows(backBuffer_)); }
+
+bool Display::show(const Rows& changed) {
     int windowW = 0, windowH = 0;
     if (!outputSize(windowW, windowH)) {
         return false;
     }
     bool sameWindow = windowW == outputW_ && windowH == outputH_;
-    if (!keepIfChanged() && !stale_ && sameWindow) {
+    if (changed.bottom <= changed.top && !stale_ && sameWindow) {
         return true;
     }
-    return present(windowW, windowH);
+    // the texture holds the frame shown last unless a present failed or
+    // the window changed: then all of it is uploaded
+    Rows upload = !stale_ && sameWindow ? changed : Rows{0, height()};
+    return present(windowW, windowH, upload);
 }
 
 bool Display::refresh() {
@@ -195,11 +193,15 @@ bool Display::refresh() {
     return update();
 }
 
-bool Display::present(int windowW, int windowH) {
+bool Display::present(int windowW, int windowH, const Rows& upload) {
     // until a present succeeds, the next update presents again
     stale_ = true;
-    if (SDL_UpdateTexture(texture_, nullptr, shownPixels_.data(), width() * 2) != 0) {
-        return false;
+    if (upload.bottom > upload.top) {
+        SDL_Rect rows{0, upload.top, width(), upload.bottom - upload.top};
+        const std::uint16_t* first = &shownPixels_[static_cast<std::size_t>(upload.top) * width()];
+        if (SDL_UpdateTexture(texture_, &rows, first, width() * 2) != 0) {
+            return false;
+        }
     }
     shown_ = letterbox(windowW, windowH, width(), height());
     SDL_Rect target{shown_.left, shown_.top, shown_.right - shown_.left, shown_.bottom - shown_.top};

@@ -199,13 +199,21 @@ private:
     Surface* backBuffer_ = nullptr;
     int orientation_ = 0;
     Rect shown_;
-    // Keeps the back buffer as last presented; true when it differed.
-    bool keepIfChanged();
-    // the surface (of the back buffer's size) equals the frame shown last
-    bool sameAsShown(const Surface* surface) const;
+    // Rows top to bottom (exclusive); empty when bottom <= top.
+    struct Rows {
+        int top;
+        int bottom;
+    };
+    // The rows of source (the back buffer, or a surface of its size) that
+    // differ from the frame shown last are kept as shown and copied into
+    // the back buffer; answers the rows from the first to the last of them.
+    Rows keepChangedRows(const Surface* source);
+    // Presents when rows changed or the window lost the frame.
+    bool show(const Rows& changed);
     // the renderer's output size; false when SDL failed
     bool outputSize(int& w, int& h) const;
-    bool present(int outputW, int outputH);
+    // The rows given uploaded into the texture, then all of it presented.
+    bool present(int outputW, int outputH, const Rows& upload);
     std::vector<std::uint16_t> shownPixels_;
     bool stale_ = true;
     int outputW_ = 0;

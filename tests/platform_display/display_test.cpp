@@ -190,3 +190,79 @@ TEST_F(DisplayTest, AnEqualSurfaceIsNeitherCopiedNorShownAgain) {
     EXPECT_EQ(0xFFFF, display->backBuffer()->pixel(0, 0));
     EXPECT_EQ(0x001F, display->backBuffer()->pixel(10, 200));
 }
+
+namespace {
+
+// Pixels of the window (at 1:1) that differ from the surface, read back
+// from the window's own surface as RGB565.
+int differencesInWindow(SDL_Window* window, const Surface& expected) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (shown == nullptr) {
+        ADD_FAILURE() << SDL_GetError();
+        return -1;
+    }
+    SDL_Surface* rgb565 = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB565, 0);
+    if (rgb565 == nullptr) {
+        ADD_FAILURE() << SDL_GetError();
+        return -1;
+    }
+    int wrong = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(rgb565->pixels) +
+                                                                 y * rgb565->pitch);
+        for (int x = 0; x < expected.width(); ++x) {
+            if (row[x] != expected.pixel(x, y)) ++wrong;
+        }
+    }
+    SDL_FreeSurface(rgb565);
+    return wrong;
+}
+
+}  // namespace
+
+// Frame after frame only the changed rows are uploaded; what the window
+// shows is the whole latest frame each time: a band in the middle, the
+// first and the last row alone, two rows far apart, an expose, and a frame
+// that comes through the back buffer instead of a surface.
+TEST_F(DisplayTest, TheWindowShowsEachWholeFrameWhenOnlyChangedRowsAreUploaded) {
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 240, 320, 0);
+    ASSERT_NE(nullptr, window);
+    {
+        std::unique_ptr<Display> display(Display::create(window, DisplayParams{}));
+        ASSERT_TRUE(display);
+        std::unique_ptr<Surface> canvas(Surface::create(240, 320));
+        Rasterizer draw(canvas.get());
+        struct Step {
+            const char* what;
+            Rect paint[2];  // filled with colour; empty ones: nothing
+            std::uint16_t colour;
+            bool refresh;
+            long shown;
+        } steps[] = {
+            {"the first frame", {Rect{0, 0, 240, 320}, Rect{}}, 0x07E0, false, 1},
+            {"a band in the middle", {Rect{30, 100, 200, 121}, Rect{}}, 0x001F, false, 2},
+            {"unchanged", {Rect{}, Rect{}}, 0, false, 2},
+            {"the first row", {Rect{0, 0, 1, 1}, Rect{}}, 0xF800, false, 3},
+            {"the last row", {Rect{239, 319, 240, 320}, Rect{}}, 0xFFFF, false, 4},
+            {"two rows far apart", {Rect{5, 10, 6, 11}, Rect{100, 300, 101, 301}}, 0x1234, false, 5},
+            {"exposed", {Rect{}, Rect{}}, 0, true, 6},
+        };
+        for (const Step& s : steps) {
+            for (const Rect& r : s.paint) {
+                draw.fillRect(r.left, r.top, r.right, r.bottom, s.colour);
+            }
+            EXPECT_TRUE(s.refresh ? display->refresh() : display->updateFrom(canvas.get())) << s.what;
+            EXPECT_EQ(s.shown, display->framesShown()) << s.what;
+            EXPECT_EQ(0, differencesInWindow(window, *canvas)) << s.what;
+        }
+        // through the back buffer, as a doubled picture is shown
+        Rasterizer(display->backBuffer()).fillRect(50, 200, 60, 210, 0x7BEF);
+        draw.fillRect(50, 200, 60, 210, 0x7BEF);
+        EXPECT_TRUE(display->update());
+        EXPECT_EQ(7, display->framesShown());
+        EXPECT_EQ(0, differencesInWindow(window, *canvas)) << "the back buffer's change";
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
