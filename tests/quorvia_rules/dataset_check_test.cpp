@@ -5,6 +5,10 @@
 
 #include "../gamelib/AppFixture.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -250,6 +254,99 @@ TEST_F(DataSet, GameDataLoadsAndAPerfectPlayerPassesEveryLevel)
                   level == GameLogic::LEVEL_COUNT - 1 ? GameLogic::PLAY_GAME_COMPLETED
                                                       : GameLogic::PLAY_LEVEL_FINISHED)
             << "level " << level + 1;
+    }
+}
+
+// A place to tap on (a capital or a city) sits clear of the segment lines:
+// the first choice has no almost band, so a point on a line is a coin toss.
+TEST_F(DataSet, PlaceAnswersKeepClearOfTheSegmentLines)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(3));
+    StringManagerPtr res = table("res_en.dat", true);
+    const int s = GameLogic::segmentSize;
+    int places = 0;
+    for (int q = 0; q < GameLogic::QUESTION_COUNT; q++) {
+        std::string text = get(res, std::to_string(q + 1));
+        if (text.rfind("Capital:", 0) != 0 && text.rfind("City:", 0) != 0) continue;
+        places++;
+        quorvia::Question* question = logic->questionAt(q);
+        ASSERT_EQ(question->answerCount, 1) << text;
+        int x = question->answerAt(0)->x, y = question->answerAt(0)->y;
+        int clearance = s;
+        for (int line : {s, 2 * s}) clearance = std::min({clearance, std::abs(x - line), std::abs(y - line)});
+        EXPECT_GE(clearance, 24) << "question " << q + 1 << " " << text;
+    }
+    EXPECT_GT(places, 300);
+}
+
+namespace {
+
+// For a player who knows the segment and guesses the sub-segment: the chances
+// of a right, almost and segment-only answer, from the game's own check.
+std::array<double, 3> guessOutcomes(quorvia::Question* q)
+{
+    std::map<int, int> perSegment;
+    for (int i = 0; i < q->answerCount; i++) perSegment[q->answerAt(i)->getSegment(false)]++;
+    int zone = 1;
+    for (auto [segment, count] : perSegment)
+        if (count > perSegment[zone]) zone = segment;
+    if (q->getCentreAnswer(zone) != 0) return {1.0, 0.0, 0.0};
+    std::array<double, 3> out{0.0, 0.0, 0.0};
+    for (int guess = 1; guess <= 9; guess++) {
+        q->zone = zone;
+        q->setState(quorvia::Question::STATE_SEGMENT_RIGHT);
+        q->check(1, guess);
+        int k = q->state == quorvia::Question::STATE_RIGHT ? 0 : q->state == quorvia::Question::STATE_ALMOST ? 1 : 2;
+        out[k] += 1.0 / 9.0;
+    }
+    q->reset();
+    return out;
+}
+
+// 100 times the chance to fail the level, seven questions drawn independently.
+double levelDifficulty(GameLogic* logic, int level)
+{
+    logic->startLevel(level);
+    std::array<double, 3> mix{0.0, 0.0, 0.0};
+    int n = logic->lastQuestion - logic->firstQuestion + 1;
+    for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+        std::array<double, 3> o = guessOutcomes(logic->questionAt(q));
+        for (int k = 0; k < 3; k++) mix[k] += o[k] / n;
+    }
+    quorvia::Tour* t = logic->tourAt(level / 7);
+    int value[3] = {t->points1 + t->points2, int(t->points2 * 0.5) + t->points1, t->points1};
+    double pass = 0.0;
+    const double fact[8] = {1, 1, 2, 6, 24, 120, 720, 5040};
+    for (int right = 0; right <= 7; right++) {
+        for (int almost = 0; almost + right <= 7; almost++) {
+            int plain = 7 - right - almost;
+            int bonus = plain == 7 ? t->bonus1 : 0;
+            if (right == 7) bonus = t->bonus3;
+            else if (right == 6) bonus = t->bonus2;
+            int score = right * value[0] + almost * value[1] + plain * value[2] + bonus;
+            if (score < t->passPoints) continue;
+            pass += fact[7] / (fact[right] * fact[almost] * fact[plain]) * std::pow(mix[0], right) *
+                    std::pow(mix[1], almost) * std::pow(mix[2], plain);
+        }
+    }
+    return 100.0 * (1.0 - pass);
+}
+
+}  // namespace
+
+// The levels grow harder within each tour and each tour ends on its hardest.
+TEST_F(DataSet, EachTourRisesToItsHardestFinal)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(5));
+    logic->newGame();
+    for (int tour = 0; tour < GameLogic::TOUR_COUNT; tour++) {
+        std::vector<double> d;
+        for (int l = 0; l < 7; l++) d.push_back(levelDifficulty(logic.get(), tour * 7 + l));
+        for (int l = 1; l < 7; l++)
+            EXPECT_GE(d[l] + 1.0, d[l - 1]) << "level " << tour + 1 << "-" << l + 1 << " after " << l;
+        for (int l = 0; l < 6; l++) EXPECT_LT(d[l], d[6]) << "tour " << tour + 1 << " level " << l + 1;
     }
 }
 
