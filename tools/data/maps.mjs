@@ -216,6 +216,11 @@ function makeProjection(def) {
     : { type: "MultiPoint", coordinates: ring };
   const m = def.margin ?? 24;
   projection.fitExtent([[m, m], [MAP_UNITS - m, MAP_UNITS - m]], box);
+  // a small move of the window keeps the asked places clear of the segment lines
+  if (def.shift) {
+    const [tx, ty] = projection.translate();
+    projection.translate([tx + def.shift[0], ty + def.shift[1]]);
+  }
   return projection;
 }
 
