@@ -24,6 +24,7 @@
 #include "ImageFont.h"
 #include "ImageManager.h"
 #include "PlatformArchive.h"
+#include "PlatformDisplay.h"
 #include "PlatformFs.h"
 #include "ScreenCanvas.h"
 #include "SoundManager.h"
@@ -348,6 +349,74 @@ TEST_F(DataSet, EachTourRisesToItsHardestFinal)
             EXPECT_GE(d[l] + 1.0, d[l - 1]) << "level " << tour + 1 << "-" << l + 1 << " after " << l;
         for (int l = 0; l < 6; l++) EXPECT_LT(d[l], d[6]) << "tour " << tour + 1 << " level " << l + 1;
     }
+}
+
+namespace {
+
+bool isLand(const platform::display::Surface* map, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= map->width() || y >= map->height()) return false;
+    return map->colorKey == platform::display::kNoColorKey || map->pixel(x, y) != map->colorKey;
+}
+
+}  // namespace
+
+// Every map shows land (its opaque pixels) in at least seven of its nine
+// segments, so that the grid is not spent on open sea.
+TEST_F(DataSet, EveryMapHasLandInSevenSegments)
+{
+    StringManagerPtr levels = table("levels.dat", true);
+    std::set<int> maps;
+    for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) maps.insert(parse(get(levels, "B" + std::to_string(n) + "_MAP")));
+    useProfile(kProfiles[1]);
+    for (int m : maps) {
+        ZImagePtr picture = GameLib::openImage(z(std::to_string(m)));
+        ASSERT_FALSE(picture.isNull()) << "map " << m;
+        const platform::display::Surface* map = picture->getSurface();
+        int side = map->width() / 3, withLand = 0;
+        for (int segment = 0; segment < 9; segment++) {
+            int land = 0;
+            for (int y = 0; y < side; y++)
+                for (int x = 0; x < side; x++) land += isLand(map, segment % 3 * side + x, segment / 3 * side + y);
+            if (land * 100 >= 3 * side * side) withLand++;
+        }
+        EXPECT_GE(withLand, 7) << "map " << m;
+    }
+}
+
+// The marker of a country's answer sits on land, not in the sea beside it.
+TEST_F(DataSet, CountryAnswerPointsLieOnLand)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(9));
+    StringManagerPtr res = table("res_en.dat", true);
+    useProfile(kProfiles[1]);
+    logic->newGame();
+    const int s = GameLogic::segmentSize;
+    int checked = 0;
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+            std::string text = get(res, std::to_string(q + 1));
+            if (text.rfind("Find:", 0) != 0 && text.rfind("Flag:", 0) != 0) continue;
+            quorvia::Question* question = logic->questionAt(q);
+            for (int i = 0; i < question->answerCount; i++) {
+                quorvia::Answer* a = question->answerAt(i);
+                std::string name = std::to_string(logic->mapNumber) + "/" + std::to_string(a->getSegment(false));
+                ZImagePtr picture = GameLib::openImage(z(name));
+                ASSERT_FALSE(picture.isNull()) << name;
+                const platform::display::Surface* zoomed = picture->getSurface();
+                int px = a->x % s * zoomed->width() / s, py = a->y % s * zoomed->height() / s;
+                // one pixel of slack: the picture has fewer pixels than the map has units
+                bool land = false;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++) land = land || isLand(zoomed, px + dx, py + dy);
+                EXPECT_TRUE(land) << "question " << q + 1 << " " << text << " point " << a->x << "," << a->y;
+                checked++;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST_F(DataSet, FontsHoldEveryCharacterOfEveryText)

@@ -82,7 +82,7 @@ def main(argv):
     with open(os.path.join(CONTENT, "game.json"), encoding="utf-8") as f:
         tours = json.load(f)["tours"]
     members = figures.load_members(os.path.join(CONTENT, "un_members.tsv"))
-    figure_lines, _, _ = figures.report(questions, indexes, levels_doc, tours, members, cities)
+    figure_lines, difficulty, _ = figures.report(questions, indexes, levels_doc, tours, members, cities)
     print("\n".join("    " + line for line in figure_lines), flush=True)
     validate.check_content(questions, indexes, levels_doc, tours, members, cities)
 
@@ -114,7 +114,7 @@ def main(argv):
     validate.check_archive(target, PROFILES)
 
     step("contact sheets")
-    contact.build_all(contact_dir, stage, PROFILES, questions, indexes, levels_doc, texts)
+    contact.build_all(contact_dir, stage, PROFILES, questions, indexes, levels_doc, texts, difficulty)
     with open(os.path.join(contact_dir, "figures.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(figure_lines) + "\n")
 

@@ -10,7 +10,7 @@ import json
 import os
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageDraw
 
 from util import DataError, ensure_dir, parallel, rsvg
 
@@ -24,6 +24,12 @@ LAND = ["#eadbb0", "#c9dca2", "#f2c9a2", "#d9cbe3", "#b9d9cf", "#e9e3a0"]
 
 MIN_CELL_PIXELS = 12               # a sliver smaller than this is no answer
 MIN_COUNTRY_PIXELS = 40            # smaller countries are not asked
+# a detached piece of a country (an island far off, an exclave) is part of
+# the answer only when it is this large, in units or as a share of the
+# country's largest piece: the marker of a segment then never lands on a
+# speck beside the mainland
+MIN_PIECE_PIXELS = 200
+MIN_PIECE_SHARE = 0.02
 
 
 def load_maps(work):
@@ -128,6 +134,7 @@ class MapIndex:
         self.label = label
         self.places = places if places is not None else np.zeros_like(label)
         self.place_list = data.get("places", [])
+        self._answer_land = {}
         self.index = {c["key"]: i + 1 for i, c in enumerate(data["countries"])}
         self.area = {c["key"]: c["area"] for c in data["countries"]}
         counts = np.bincount(label.ravel(), minlength=len(data["countries"]) + 1)
@@ -147,7 +154,7 @@ class MapIndex:
 
     def country_points(self, key):
         """One point per sub-segment the country covers, inside the country."""
-        mask = self.label == self.index[key]
+        mask = self.answer_land(key)
         points = []
         best = None
         for row in range(9):
@@ -167,6 +174,25 @@ class MapIndex:
         if not points:
             raise DataError("country %s has no pixels on map %d" % (key, self.data["id"]))
         return points
+
+    def answer_land(self, key):
+        """The country's pixels less its small detached pieces."""
+        if key in self._answer_land:
+            return self._answer_land[key]
+        mask = self.label == self.index[key]
+        ys, xs = np.nonzero(mask)
+        y0, x0 = ys.min(), xs.min()
+        box = mask[y0:ys.max() + 1, x0:xs.max() + 1]
+        pieces = piece_sizes(box)
+        largest = max(n for n, _ in pieces)
+        keep = np.zeros_like(box)
+        for n, piece in pieces:
+            if n >= MIN_PIECE_PIXELS or n >= MIN_PIECE_SHARE * largest:
+                keep |= piece
+        out = np.zeros_like(mask)
+        out[y0:ys.max() + 1, x0:xs.max() + 1] = keep
+        self._answer_land[key] = out
+        return out
 
     def place_at(self, point):
         """The disputed place (from the border list) under a point, or None."""
@@ -205,6 +231,23 @@ def _shift(mask, dy, dx):
 
 def _grow(mask):
     return mask | _shift(mask, 1, 0) | _shift(mask, -1, 0) | _shift(mask, 0, 1) | _shift(mask, 0, -1)
+
+
+def piece_sizes(mask):
+    """The 4-connected pieces of a mask: (size, piece mask) each."""
+    labels = Image.fromarray(mask.astype(np.int32), "I")
+    next_label = 2
+    pieces = []
+    left = mask.copy()
+    while left.any():
+        k = int(np.argmax(left))
+        y, x = divmod(k, mask.shape[1])
+        ImageDraw.floodfill(labels, (x, y), next_label)
+        piece = np.asarray(labels) == next_label
+        pieces.append((int(piece.sum()), piece))
+        left &= ~piece
+        next_label += 1
+    return pieces
 
 
 def largest_piece(mask):

@@ -435,24 +435,19 @@ def check_content(questions, indexes, levels_doc, tours, members, cities):
     cov = figures.coverage(questions, indexes, members, cities)
     if cov["areas_missing"]:
         rep.error("members visible on a map but never asked as an area: %s" % " ".join(cov["areas_missing"]))
-    known = set(levels_doc.get("capitals_open", []))
-    missing = set(cov["capitals_missing"])
-    if missing - known:
-        rep.error("capitals on a map but never asked: %s" % " ".join(sorted(missing - known)))
-    if known - missing:
-        rep.error("capitals_open lists capitals that are asked or lie on no map: %s" % " ".join(sorted(known - missing)))
-    if known:
-        rep.note("%d capitals on a map are not asked yet (capitals_open)" % len(known))
+    if cov["capitals_missing"]:
+        rep.error("capitals on a map but never asked: %s" % " ".join(cov["capitals_missing"]))
     rep.finish("content check")
 
 
 def _inside_land(index, key, point):
-    """The point lies in the largest piece of the country's land in its
-    sub-segment, at least half as deep inside it as that piece gets."""
+    """The point lies in the largest piece of the country's answer land (its
+    land less small detached pieces) in its sub-segment, at least half as deep
+    inside it as that piece gets."""
     import geo
     x, y = point
     x0, y0 = x // CELL * CELL, y // CELL * CELL
-    cell = index.label[y0:y0 + CELL, x0:x0 + CELL] == index.index[key]
+    cell = index.answer_land(key)[y0:y0 + CELL, x0:x0 + CELL]
     piece = geo.largest_piece(cell)
     if piece is None or not piece[y - y0, x - x0]:
         return False
