@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -417,6 +419,101 @@ TEST_F(DataSet, CountryAnswerPointsLieOnLand)
         }
     }
     EXPECT_GT(checked, 1000);
+}
+
+namespace {
+
+// The disputed places the data build writes beside its work: per map, each
+// place as pixel runs and the English name of the country it is scored for.
+struct Places {
+    std::map<std::pair<int, int>, std::string> scored;                  // (map, place) -> country
+    std::map<std::pair<int, int>, std::vector<std::array<int, 3>>> runs;  // (map, y) -> place, x0, x1
+
+    bool load(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string kind;
+            int m = 0, k = 0;
+            fields >> kind >> m >> k;
+            if (kind == "P") {
+                std::string name;
+                fields.get();
+                std::getline(fields, name);
+                scored[{m, k}] = name;
+            } else if (kind == "R") {
+                int y = 0, x0 = 0, x1 = 0;
+                fields >> y >> x0 >> x1;
+                runs[{m, y}].push_back({k, x0, x1});
+            }
+        }
+        return !scored.empty();
+    }
+
+    // The country the place under (x, y) of map m is scored for; "" outside every place.
+    std::string at(int m, int x, int y) const
+    {
+        auto row = runs.find({m, y});
+        if (row == runs.end()) return "";
+        for (const auto& r : row->second)
+            if (r[1] <= x && x < r[2]) return scored.at({m, r[0]});
+        return "";
+    }
+};
+
+}  // namespace
+
+// No answer point of a country lies in a disputed place (Crimea, Western
+// Sahara, Northern Cyprus, the Golan Heights, ...) scored for another.
+TEST_F(DataSet, NoCountryIsScoredInAPlaceRecognisedAsAnother)
+{
+    Places places;
+    if (!places.load(kGameDir + "/../data-work/places.tsv")) GTEST_SKIP() << "no place list beside the data build";
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(4));
+    StringManagerPtr res = table("res_en.dat", true);
+    logic->newGame();
+    int inPlaces = 0;
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+            std::string text = get(res, std::to_string(q + 1));
+            std::string country;
+            for (const char* head : {"Find: ", "Flag: "})
+                if (text.rfind(head, 0) == 0) country = text.substr(std::string(head).size());
+            if (country.empty()) continue;
+            quorvia::Question* question = logic->questionAt(q);
+            for (int i = 0; i < question->answerCount; i++) {
+                quorvia::Answer* a = question->answerAt(i);
+                std::string scored = places.at(logic->mapNumber, a->x, a->y);
+                if (scored.empty()) continue;
+                inPlaces++;
+                EXPECT_EQ(scored, country) << "question " << q + 1 << " point " << a->x << "," << a->y;
+            }
+        }
+    }
+    EXPECT_GT(inPlaces, 0) << "no answer point of Ukraine, Syria, Cyprus, ... lies in its recognised land";
+}
+
+// German words the texts once got wrong: the country is "Vereinigtes
+// Königreich", the plural of Level is "Levels", a button says "Abbrechen".
+TEST_F(DataSet, GermanTextsAvoidTheWrongForms)
+{
+    StringManagerPtr res = table("res_de.dat", true);
+    const char* const wrong[] = {"Großbritannien", "Leveln", "Abbruch", "nächsten Level ", "nächsten Level.",
+                                 "sieben Level "};
+    zdr::util::ZEnumerationPtr keys = res->table->keys();
+    int texts = 0;
+    while (keys->hasMoreElements()) {
+        auto* key = dynamic_cast<ZString*>(keys->nextElement());
+        std::string text = get(res, key->toUtf8());
+        texts++;
+        for (const char* w : wrong) EXPECT_EQ(text.find(w), std::string::npos) << key->toUtf8() << ": " << w;
+    }
+    EXPECT_GT(texts, 700);
+    EXPECT_EQ(get(res, "CANCEL"), "Abbrechen");
 }
 
 TEST_F(DataSet, FontsHoldEveryCharacterOfEveryText)

@@ -189,6 +189,26 @@ def border_faults(questions, indexes, levels_by_number):
     return faults
 
 
+def write_places(path, indexes, names):
+    """The disputed places of every map as rows of pixel runs, for the C++
+    data check: "P map place name" names a place by the English name of the
+    country it is scored for, "R map place y x0 x1" is a run x0 <= x < x1."""
+    lines = ["# the disputed places of each map and the country each is scored for"]
+    for m in sorted(indexes):
+        index = indexes[m]
+        for k, place in enumerate(index.place_list, 1):
+            scored = names.get(place["scored"], {}).get("en", place["name"])
+            lines.append("P\t%d\t%d\t%s" % (m, k, scored))
+            mask = index.places == k
+            for y in np.nonzero(mask.any(axis=1))[0]:
+                row = np.concatenate(([False], mask[y], [False]))
+                edges = np.nonzero(row[1:] != row[:-1])[0]
+                for x0, x1 in zip(edges[::2], edges[1::2]):
+                    lines.append("R\t%d\t%d\t%d\t%d\t%d" % (m, k, y, x0, x1))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 # ------------------------------------------------------------------ report
 
 def report(questions, indexes, levels_doc, tours, members, cities):
