@@ -218,7 +218,7 @@ def menu_set(k, W):
     d.line((0, 0, 8 * k, 0), fill=ORANGE, width=2 * k)
     anims[4] = s.still(bar)
     for i in (5, 6):
-        anims[i] = s.still(panel(76 * k, 20 * k, ORANGE, CREAM, 6 * k, k))
+        anims[i] = s.still(panel(84 * k, 20 * k, ORANGE, CREAM, 6 * k, k))
     icon_colours = [RED, GREEN, BLUE, ORANGE, YELLOW, (120, 80, 160), (40, 150, 160), (160, 100, 60), GREY]
     icon_index = [7, 12, 10, 13, 11, 8, 9, 14, 15]
     for i, idx in enumerate(icon_index):
