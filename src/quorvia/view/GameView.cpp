@@ -16,7 +16,7 @@ using zdr::microedition::lcdui::ZGraphics;
 
 namespace quorvia {
 
-GameView::GameView() = default;
+GameView::GameView() : mapPictures(new MapPictures()) {}
 
 GameView::~GameView() = default;
 
@@ -67,6 +67,7 @@ void GameView::releasePlayImages()
     gameImages = nullptr;
     signImages = nullptr;
     badgeImages = nullptr;
+    mapPictures->clear();
     mapSide = 0;
 }
 

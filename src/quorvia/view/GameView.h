@@ -26,6 +26,7 @@
 #include "GameActions.h"
 #include "GameLogic.h"
 #include "HiscoreTable.h"
+#include "MapPictures.h"
 
 namespace quorvia {
 
@@ -153,6 +154,8 @@ public:
 
     // ---- play screen
     void prepareMapImage();
+    // One step toward a map picture of the level the next ticks need.
+    void prepareMapPicturesAhead(int state);
     void paintPlay(ZGraphicsPtr g, int state);
     void buildMenuBackground();
     void paintCursor(ZGraphicsPtr g, int segment, int colour);
@@ -229,6 +232,8 @@ public:
     zdr::lang::jbyte markerToggle = 1;
     zdr::lang::jbyte resultsPrepared = 0;
     GUITextPtr resultsText;
+    // the decoded map pictures of the current level (play images)
+    MapPicturesPtr mapPictures;
 };
 
 using GameViewPtr = zdr::lang::ZPtr<GameView>;

@@ -67,7 +67,8 @@ void GameView::prepareMapImage()
         playImage = ZImage::createImage(ScreenCanvas::width, ScreenCanvas::height);
     }
     ZGraphicsPtr p = playImage->getGraphics();
-    ZImagePtr map = GameLib::openImage(logic->getMapImageName());
+    mapPictures->setMap(logic->mapNumber);
+    ZImagePtr map = mapPictures->get(logic->zoomSegment);
     if (map.isNull()) {
         return;
     }
@@ -86,6 +87,21 @@ void GameView::prepareMapImage()
     paintBorder(p);
     paintSegmentNumbers(p);
     p->setClip(0, 0, playBackground->getWidth(), playBackground->getHeight());
+}
+
+// The picture of the zoomed segment first, then the rest of the level's, so
+// that the ticks which show them only compose. Ticks that compose a results
+// panel or the diagram do no more.
+void GameView::prepareMapPicturesAhead(int state)
+{
+    bool busy = state == STATE_GAME_OVER || state == STATE_LEVEL_PASSED || state == STATE_GAME_COMPLETED ||
+                state == STATE_DIAGRAM || state == STATE_DIAGRAM_IQ;
+    if (busy || playImage.isNull() || mapPictures->getMap() != logic->mapNumber) {
+        return;
+    }
+    if (logic->zoomSegment == 0 || !mapPictures->prepareStep(logic->zoomSegment)) {
+        mapPictures->prepareNextStep();
+    }
 }
 
 void GameView::buildMenuBackground()
@@ -318,6 +334,7 @@ void GameView::paintPlay(ZGraphicsPtr g, int state)
             markerToggle = markerToggle == 0 ? 1 : 0;
         }
     }
+    prepareMapPicturesAhead(state);
     bool endState = state == STATE_GAME_OVER || state == STATE_LEVEL_PASSED || state == STATE_GAME_COMPLETED;
     if (endState) {
         if (resultsPrepared == 0) {

@@ -1,0 +1,59 @@
+// The decoded map pictures of the level being played: the whole map and its
+// nine segments, kept so that no picture is decoded twice in a level. A
+// picture can be prepared ahead in two short steps, one per call of
+// prepareStep: its bytes read from the resources, then decoded.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ZImage.h"
+#include "ZObject.h"
+#include "ZString.h"
+
+namespace quorvia {
+
+class MapPictures : public zdr::lang::ZObject {
+public:
+    // 0 is the whole map; 1 to 9 its segments.
+    static constexpr int PICTURES = 10;
+
+    // Pictures are kept for this map number; those of another map are
+    // dropped.
+    void setMap(int mapNumber);
+    int getMap() const { return map; }
+
+    // The picture of a segment of the current map, decoded now when it was
+    // not prepared; null when it is missing or does not decode.
+    zdr::microedition::lcdui::ZImagePtr get(int segment);
+
+    // One step toward the picture of segment: false when it was ready (or
+    // known to be missing) and nothing was done.
+    bool prepareStep(int segment);
+    // One step toward the first picture of the map not ready yet; false
+    // when every one is ready.
+    bool prepareNextStep();
+
+    // Drops every picture and the bytes read for the next one.
+    void clear();
+
+    // The picture name of a segment of a map: "12" for the whole map 12,
+    // "12/5" for its segment 5.
+    static zdr::lang::ZStringPtr pictureName(int mapNumber, int segment);
+
+private:
+    bool isSettled(int segment) const;
+    void readBytes(int segment);
+    void decode(int segment);
+
+    int map = -1;
+    zdr::microedition::lcdui::ZImagePtr pictures[PICTURES];
+    bool missing[PICTURES] = {};
+    // the bytes of one picture, read and not decoded yet
+    int readSegment = -1;
+    std::vector<std::uint8_t> bytes;
+};
+
+using MapPicturesPtr = zdr::lang::ZPtr<MapPictures>;
+
+}  // namespace quorvia
