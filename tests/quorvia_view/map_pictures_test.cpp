@@ -153,3 +153,54 @@ TEST_F(MapPicturesTest, PreparingInSteps)
 }
 
 }  // namespace
+
+namespace {
+
+// A level start prepares the play images a piece per frame of the level
+// message; however many frames pass before play begins, the map image is
+// the one prepared at once.
+TEST_F(MapPicturesTest, LevelStartIsPreparedOverFramesAndEndsTheSame)
+{
+    logic->newGame();
+    logic->startLevel(0);
+    logic->resultState = 0;
+    const std::vector<std::uint16_t> atOnce = freshlyComposed();
+
+    view->beginLevelStart();
+    int frames = 0;
+    while (view->levelStartStep()) {
+        frames++;
+        ASSERT_LT(frames, 20);
+    }
+    // the image set, the map read and decoded, the backdrop, the sea, and
+    // composing the map image
+    EXPECT_EQ(6, frames);
+    EXPECT_TRUE(pixelsOf(view->playImage) == atOnce);
+    EXPECT_FALSE(view->levelStartStep()) << "nothing is left to do";
+
+    for (int early = 0; early <= 6; early++) {
+        view->releasePlayImages();
+        view->beginLevelStart();
+        for (int f = 0; f < early; f++) {
+            view->levelStartStep();
+        }
+        // play begins: what is left is done at once
+        view->paintPlay(g, 0);
+        EXPECT_TRUE(pixelsOf(view->playImage) == atOnce) << "play began after " << early << " frames";
+        EXPECT_EQ(playtest::MAP_SIDE, view->mapSide);
+    }
+
+    // the level map shown halfway drops the half-prepared images
+    view->releasePlayImages();
+    view->beginLevelStart();
+    for (int f = 0; f < 4; f++) {
+        view->levelStartStep();
+    }
+    view->releasePlayImages();
+    EXPECT_FALSE(view->levelStartStep());
+    EXPECT_TRUE(view->playImage.isNull());
+    view->prepareMapImage();
+    EXPECT_TRUE(pixelsOf(view->playImage) == atOnce);
+}
+
+}  // namespace

@@ -69,6 +69,8 @@ void GameView::releasePlayImages()
     badgeImages = nullptr;
     mapPictures->clear();
     mapSide = 0;
+    seaPending = 0;
+    levelStartPending = 0;
 }
 
 void GameView::releaseLevelMapImages()
@@ -117,11 +119,13 @@ void GameView::paint(ZGraphicsPtr g, int viewMode, int playState)
     switch (viewMode) {
     case VIEW_MENU:
         gamelib::GUIEngine::getInstance()->paint(false);
+        levelStartStep();
         break;
     case VIEW_PLAY:
         paintPlay(g, playState);
         break;
     case VIEW_NAME_ENTRY:
+        finishLevelStart();
         keyboard->paint(g, playImage);
         break;
     default:

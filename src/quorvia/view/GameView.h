@@ -154,10 +154,20 @@ public:
 
     // ---- play screen
     void prepareMapImage();
+    // A level start: the play images and the map image are prepared a piece
+    // per frame of the level message (levelStartStep), and finished at once
+    // when play begins before they are.
+    void beginLevelStart();
+    bool levelStartStep();
+    void finishLevelStart();
+    bool preparePlayImagesStep();
+    void composeMapImage();
     // One step toward a map picture of the level the next ticks need.
     void prepareMapPicturesAhead(int state);
     void paintPlay(ZGraphicsPtr g, int state);
     void buildMenuBackground();
+    void paintMenuBackdrop();
+    void paintSeaBackdrop();
     void paintCursor(ZGraphicsPtr g, int segment, int colour);
     void tileImage(ZGraphicsPtr g, ImageManagerPtr set, int index, int x0, int y0, bool horizontal);
     void paintGrid(ZGraphicsPtr g);
@@ -234,6 +244,9 @@ public:
     GUITextPtr resultsText;
     // the decoded map pictures of the current level (play images)
     MapPicturesPtr mapPictures;
+    zdr::lang::jbyte levelStartPending = 0;
+    // the backdrop is painted and the sea not yet
+    zdr::lang::jbyte seaPending = 0;
 };
 
 using GameViewPtr = zdr::lang::ZPtr<GameView>;

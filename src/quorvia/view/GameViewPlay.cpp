@@ -59,24 +59,82 @@ bool isResultShown(int resultState)
 
 void GameView::prepareMapImage()
 {
+    levelStartPending = 0;
+    while (preparePlayImagesStep()) {
+    }
+    composeMapImage();
+}
+
+void GameView::beginLevelStart()
+{
+    levelStartPending = 1;
+}
+
+void GameView::finishLevelStart()
+{
+    if (levelStartPending != 0) {
+        prepareMapImage();
+    }
+}
+
+bool GameView::levelStartStep()
+{
+    if (levelStartPending == 0) {
+        return false;
+    }
+    if (!preparePlayImagesStep()) {
+        levelStartPending = 0;
+        composeMapImage();
+    }
+    return true;
+}
+
+// One piece of what the map image needs, each a decode at most: the play
+// image set, the map picture (read, then decoded), the menu backdrop, the
+// sea. False when everything is ready (or the map picture is missing).
+bool GameView::preparePlayImagesStep()
+{
     if (gameImages.isNull()) {
         gameImages = new ImageManager();
         gameImages->load(ZStringPtr(L"img/Game"));
+        if (playImage.isNull()) {
+            playImage = ZImage::createImage(ScreenCanvas::width, ScreenCanvas::height);
+        }
+        return true;
     }
     if (playImage.isNull()) {
         playImage = ZImage::createImage(ScreenCanvas::width, ScreenCanvas::height);
     }
-    ZGraphicsPtr p = playImage->getGraphics();
     mapPictures->setMap(logic->mapNumber);
+    if (mapPictures->prepareStep(logic->zoomSegment)) {
+        return true;
+    }
+    if (mapSide == 0) {
+        ZImagePtr map = mapPictures->get(logic->zoomSegment);
+        if (map.isNull()) {
+            return false;
+        }
+        mapSide = map->getWidth();
+        layoutMap();
+        paintMenuBackdrop();
+        seaPending = 1;
+        return true;
+    }
+    if (seaPending != 0) {
+        paintSeaBackdrop();
+        seaPending = 0;
+        return true;
+    }
+    return false;
+}
+
+void GameView::composeMapImage()
+{
     ZImagePtr map = mapPictures->get(logic->zoomSegment);
     if (map.isNull()) {
         return;
     }
-    if (mapSide == 0) {
-        mapSide = map->getWidth();
-        layoutMap();
-        buildMenuBackground();
-    }
+    ZGraphicsPtr p = playImage->getGraphics();
     p->drawImageOpaque(playBackground, 0, 0, TOP_LEFT);
     p->drawImage(map, mapX, mapY, 0);
     map = nullptr;
@@ -106,11 +164,21 @@ void GameView::prepareMapPicturesAhead(int state)
 
 void GameView::buildMenuBackground()
 {
+    paintMenuBackdrop();
+    paintSeaBackdrop();
+}
+
+void GameView::paintMenuBackdrop()
+{
     ZImagePtr back = GameLib::openImage(ZStringPtr(L"img/back_menu"));
     playBackground = ZImage::createImage(back->getWidth(), back->getHeight());
     ZGraphicsPtr g = playBackground->getGraphics();
     g->drawImage(back, 0, 0, 0);
-    back = nullptr;
+}
+
+void GameView::paintSeaBackdrop()
+{
+    ZGraphicsPtr g = playBackground->getGraphics();
     ZImagePtr sea = GameLib::openImage(ZStringPtr(L"img/back"));
     g->setClip(mapX, mapY, mapSide, mapSide);
     g->drawImage(sea, 0, 0, TOP_LEFT);
@@ -322,6 +390,7 @@ void GameView::paintResult(ZGraphicsPtr g)
 
 void GameView::paintPlay(ZGraphicsPtr g, int state)
 {
+    finishLevelStart();
     if (!playImage.isNull()) {
         g->drawImageOpaque(playImage, 0, 0, TOP_LEFT);
         if (logic->cursor != 0) {
