@@ -71,6 +71,10 @@ void GameView::releasePlayImages()
     mapSide = 0;
     seaPending = 0;
     levelStartPending = 0;
+    resultsBackdrop = nullptr;
+    resultsPanel = nullptr;
+    resultsSigns = nullptr;
+    resultsStepsDone = 0;
 }
 
 void GameView::releaseLevelMapImages()

@@ -51,6 +51,10 @@ public:
     static constexpr int STATE_LEVEL_START = 3;
     static constexpr int STATE_LEVEL_PASSED = 4;
     static constexpr int STATE_GAME_COMPLETED = 5;
+    // the waits after a level's last answer, before its results panel
+    static constexpr int STATE_LEVEL_END = 8;
+    static constexpr int STATE_COMPLETE_END = 9;
+    static constexpr int STATE_FAILED_END = 10;
     static constexpr int STATE_ZOOM = 11;
     static constexpr int STATE_DIAGRAM = 13;
     static constexpr int STATE_DIAGRAM_IQ = 14;
@@ -162,8 +166,9 @@ public:
     void finishLevelStart();
     bool preparePlayImagesStep();
     void composeMapImage();
-    // One step toward a map picture of the level the next ticks need.
-    void prepareMapPicturesAhead(int state);
+    // One piece of what the next frames need: a map picture of the level,
+    // or the results panel a level's end leads to.
+    void prepareAhead(int state);
     void paintPlay(ZGraphicsPtr g, int state);
     void buildMenuBackground();
     void paintMenuBackdrop();
@@ -183,6 +188,9 @@ public:
 
     // ---- results panels and progress diagram
     void prepareResults(int state);
+    // One piece (a decode) of the results panel that state leads to, ahead
+    // of the frame that composes it; false when all are ready.
+    bool prepareResultsStep(int state);
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
     void paintLevelEndPanel(ZGraphicsPtr g);
@@ -247,6 +255,12 @@ public:
     zdr::lang::jbyte levelStartPending = 0;
     // the backdrop is painted and the sea not yet
     zdr::lang::jbyte seaPending = 0;
+    // the pieces of the next results panel, prepared ahead (play images)
+    int resultsStepsDone = 0;
+    ZImagePtr resultsBackdrop;
+    ZImagePtr resultsPanel;
+    ImageManagerPtr resultsSigns;
+    bool resultsSignsOver = false;
 };
 
 using GameViewPtr = zdr::lang::ZPtr<GameView>;

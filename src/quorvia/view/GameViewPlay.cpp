@@ -148,10 +148,15 @@ void GameView::composeMapImage()
 }
 
 // The picture of the zoomed segment first, then the rest of the level's, so
-// that the ticks which show them only compose. Ticks that compose a results
-// panel or the diagram do no more.
-void GameView::prepareMapPicturesAhead(int state)
+// that the ticks which show them only compose; in the wait after a level's
+// last answer, the pieces of its results panel. Ticks that compose a
+// results panel or the diagram do no more.
+void GameView::prepareAhead(int state)
 {
+    if (state == STATE_LEVEL_END || state == STATE_COMPLETE_END || state == STATE_FAILED_END) {
+        prepareResultsStep(state);
+        return;
+    }
     bool busy = state == STATE_GAME_OVER || state == STATE_LEVEL_PASSED || state == STATE_GAME_COMPLETED ||
                 state == STATE_DIAGRAM || state == STATE_DIAGRAM_IQ;
     if (busy || playImage.isNull() || mapPictures->getMap() != logic->mapNumber) {
@@ -403,7 +408,7 @@ void GameView::paintPlay(ZGraphicsPtr g, int state)
             markerToggle = markerToggle == 0 ? 1 : 0;
         }
     }
-    prepareMapPicturesAhead(state);
+    prepareAhead(state);
     bool endState = state == STATE_GAME_OVER || state == STATE_LEVEL_PASSED || state == STATE_GAME_COMPLETED;
     if (endState) {
         if (resultsPrepared == 0) {

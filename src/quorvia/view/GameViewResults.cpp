@@ -33,6 +33,12 @@ const int COLOUR_PLAYER = 0x0ED511;
 
 ZStringPtr decimal(int n) { return ZStringPtr(L"") + n; }
 
+// The end states whose panel is the game over one.
+bool leadsToGameOver(int state)
+{
+    return state == GameView::STATE_GAME_OVER || state == GameView::STATE_FAILED_END;
+}
+
 ZStringPtr countLine(int count)
 {
     return ZStringPtr(L"<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>") + count + L"<BR>";
@@ -62,22 +68,58 @@ void paintBand(ZGraphicsPtr g, int x, int y, int w, int h)
 
 void GameView::prepareResults(int state)
 {
+    while (prepareResultsStep(state)) {
+    }
     int w = ScreenCanvas::width;
     int h = ScreenCanvas::height;
-    ZImagePtr background = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+    ZImagePtr background = resultsBackdrop;
     playImage = ZImage::createImage(background->getWidth(), background->getHeight());
     ZGraphicsPtr g = playImage->getGraphics();
     g->drawImageOpaque(background, 0, 0, TOP_LEFT);
     background = nullptr;
 
-    ZImagePtr panel = GameLib::openImage(ZStringPtr(L"panel"));
+    ZImagePtr panel = resultsPanel;
     panelWidth = panel->getWidth();
     g->drawImage(panel, w >> 1, h >> 1, CENTRED);
 
-    signImages = new ImageManager();
-    signImages->load(ZStringPtr(state == STATE_GAME_OVER ? L"img/SignOver" : L"img/SignComplete"));
+    signImages = resultsSigns;
+    resultsBackdrop = nullptr;
+    resultsPanel = nullptr;
+    resultsSigns = nullptr;
+    resultsStepsDone = 0;
     buildResultsText(state);
     resultsPrepared = 1;
+}
+
+bool GameView::prepareResultsStep(int state)
+{
+    bool over = leadsToGameOver(state);
+    if (resultsStepsDone > 2 && resultsSignsOver != over) {
+        resultsStepsDone = 2;  // the signs of another end
+    }
+    switch (resultsStepsDone) {
+    case 0:
+        resultsBackdrop = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+        break;
+    case 1:
+        resultsPanel = GameLib::openImage(ZStringPtr(L"panel"));
+        break;
+    case 2:
+        resultsSigns = new ImageManager();
+        resultsSigns->load(ZStringPtr(over ? L"img/SignOver" : L"img/SignComplete"));
+        resultsSignsOver = over;
+        break;
+    case 3:
+        if (badgeImages.isNull()) {
+            badgeImages = new ImageManager();
+            badgeImages->load(ZStringPtr(L"img/znachki"));
+        }
+        break;
+    default:
+        return false;
+    }
+    resultsStepsDone++;
+    return true;
 }
 
 void GameView::buildResultsText(int state)
