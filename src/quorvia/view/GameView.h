@@ -179,6 +179,7 @@ public:
     void paintSegmentNumbers(ZGraphicsPtr g);
     void paintBorder(ZGraphicsPtr g);
     void paintQuestionBar(ZGraphicsPtr g);
+    ZStringPtr questionText(int number);
     void paintZoomRect(ZGraphicsPtr g);
     void paintTopBar(ZGraphicsPtr g);
     void paintCornerIcons(ZGraphicsPtr g);
@@ -196,6 +197,7 @@ public:
     void paintLevelEndPanel(ZGraphicsPtr g);
     void paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight);
     void paintDiagram(ZGraphicsPtr g);
+    void loadDiagramCurves();
     void paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb, int sx,
                            int sy);
     void paintLegendItem(ZGraphicsPtr g, ZStringPtr text, int x, int y, int colour);
@@ -261,6 +263,14 @@ public:
     ZImagePtr resultsPanel;
     ImageManagerPtr resultsSigns;
     bool resultsSignsOver = false;
+    // the reference curves of the diagram: beginner, advanced, expert
+    static constexpr int DIAGRAM_CURVES = 3;
+    zdr::lang::ZStringArrayPtr diagramCurves[DIAGRAM_CURVES];
+    // the question bar's text of the question last shown, and the table
+    // it was looked up in
+    int questionBarNumber = 0;
+    const void* questionBarTable = nullptr;
+    ZStringPtr questionBarText;
 };
 
 using GameViewPtr = zdr::lang::ZPtr<GameView>;

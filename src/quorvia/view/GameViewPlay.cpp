@@ -321,12 +321,25 @@ void GameView::paintQuestionBar(ZGraphicsPtr g)
         flagIndex = -1;
         flagImage = nullptr;
     }
-    ZStringPtr text = strings->get(ZStringPtr(L"") + number);
+    ZStringPtr text = questionText(number);
     int previousFont = ScreenCanvas::currentFont;
     ScreenCanvas::setFont(1);
     ScreenCanvas::drawStringInRect(g, text, ((w - b) >> 1) + box.x, h + box.y, box.w, box.h,
                                    ZGraphics::HCENTER, questionBarAlpha);
     ScreenCanvas::setFont(previousFont);
+}
+
+// The text of question number, looked up again only for another question
+// or another table of texts.
+ZStringPtr GameView::questionText(int number)
+{
+    const void* table = strings->table.get();
+    if (questionBarText.isNull() || number != questionBarNumber || table != questionBarTable) {
+        questionBarText = strings->get(ZStringPtr(L"") + number);
+        questionBarNumber = number;
+        questionBarTable = table;
+    }
+    return questionBarText;
 }
 
 int GameView::timerDigitAnimation(std::int64_t timeLeftMs)

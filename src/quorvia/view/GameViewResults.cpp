@@ -254,13 +254,10 @@ void GameView::paintDiagram(ZGraphicsPtr g)
     ScreenCanvas::drawString(g, decimal(130), bx + 7 * sx, y0 + fh, CENTRE_BOTTOM, 255);
     ScreenCanvas::drawString(g, decimal(155), bx + 11 * sx, y0 + fh, CENTRE_BOTTOM, 255);
 
-    gamelib::StringManagerPtr curves = new StringManager();
-    curves->load(ZStringPtr(L"diagram.dat"), true, true);
-    const wchar_t* keys[] = {L"beginner", L"advanced", L"expert"};
+    loadDiagramCurves();
     const int colours[] = {COLOUR_BEGINNER, COLOUR_ADVANCED, COLOUR_EXPERT};
-    for (int i = 0; i < 3; i++) {
-        paintDiagramCurve(g, StringManager::split(curves->get(ZStringPtr(keys[i])), u';'), colours[i], bx, y1, sx,
-                          sy);
+    for (int i = 0; i < DIAGRAM_CURVES; i++) {
+        paintDiagramCurve(g, diagramCurves[i], colours[i], bx, y1, sx, sy);
     }
     ZStringPtr player = logic->getDiagramString(false);
     if (!player.isNull() && player->length() > 0) {
@@ -283,6 +280,21 @@ void GameView::paintDiagram(ZGraphicsPtr g)
         ly += fh + (fh >> 3);
     }
     paintAxes(g, x0, y0, x1, y1);
+}
+
+// The reference curves of "diagram.dat", read on the first diagram: the
+// resource does not change while the program runs.
+void GameView::loadDiagramCurves()
+{
+    if (!diagramCurves[0].isNull()) {
+        return;
+    }
+    gamelib::StringManagerPtr curves = new StringManager();
+    curves->load(ZStringPtr(L"diagram.dat"), true, true);
+    const wchar_t* keys[DIAGRAM_CURVES] = {L"beginner", L"advanced", L"expert"};
+    for (int i = 0; i < DIAGRAM_CURVES; i++) {
+        diagramCurves[i] = StringManager::split(curves->get(ZStringPtr(keys[i])), u';');
+    }
 }
 
 void GameView::paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb,
