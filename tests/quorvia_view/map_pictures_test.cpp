@@ -2,6 +2,9 @@
 // dropped with the play images, and composed exactly as a fresh decode.
 #include "PlayFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "GameLib.h"
 #include "MapPictures.h"
 
@@ -33,6 +36,17 @@ protected:
         return pixelsOf(fresh->playImage);
     }
 
+    // Play frames until the picture of segment is ready, giving the worker
+    // time between them.
+    void paintUntilSettled(int segment)
+    {
+        for (int frame = 0; frame < 1000 && !view->mapPictures->isSettled(segment); frame++) {
+            view->paintPlay(g, logic->zoomSegment != 0 ? GameView::STATE_ZOOM : 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(view->mapPictures->isSettled(segment)) << "segment " << segment;
+    }
+
     static std::vector<std::uint16_t> pixelsOf(ZImagePtr image)
     {
         std::vector<std::uint16_t> out;
@@ -54,20 +68,18 @@ TEST_F(MapPicturesTest, EachPictureOfALevelIsDecodedOnce)
     view->prepareMapImage();
     EXPECT_EQ(whole.get(), view->mapPictures->get(0).get()) << "the next question takes the kept picture";
 
-    // the play frames prepare the zoomed segment first, then the others,
-    // one step (read, then decode) per frame
+    // the play frames prepare the zoomed segment first (its bytes read and
+    // handed to the worker, then the decoded picture taken), then the others
     logic->zoomSegment = 4;
     view->paintPlay(g, GameView::STATE_ZOOM);
-    view->paintPlay(g, GameView::STATE_ZOOM);
+    EXPECT_FALSE(view->mapPictures->isSettled(3));
+    paintUntilSettled(4);
     ZImagePtr four = view->mapPictures->get(4);
     ASSERT_FALSE(four.isNull());
     EXPECT_EQ(rgb565(colour::zoomLand(4)), four->getSurface()->pixel(10, 10));
     logic->zoomSegment = 0;
-    for (int frame = 0; frame < 2 * 8; frame++) {
-        view->paintPlay(g, 0);
-    }
     for (int s = 1; s <= 9; s++) {
-        EXPECT_FALSE(view->mapPictures->prepareStep(s)) << "segment " << s << " was prepared ahead";
+        paintUntilSettled(s);
     }
     EXPECT_EQ(four.get(), view->mapPictures->get(4).get());
 
@@ -128,23 +140,39 @@ TEST_F(MapPicturesTest, KeptPicturesComposeWhatAFreshDecodeDoes)
 TEST_F(MapPicturesTest, PreparingInSteps)
 {
     MapPicturesPtr pictures = new MapPictures();
+    auto stepUntilDone = [&](int segment) {
+        int steps = 0;
+        while (pictures->prepareStep(segment)) {
+            steps++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (steps > 1000) {
+                return steps;
+            }
+        }
+        return steps;
+    };
     pictures->setMap(1);
-    EXPECT_TRUE(pictures->prepareStep(2));
-    EXPECT_TRUE(pictures->prepareStep(2));
-    EXPECT_FALSE(pictures->prepareStep(2));
+    EXPECT_GE(stepUntilDone(2), 2) << "a start, then a step that takes the picture";
+    EXPECT_TRUE(pictures->isSettled(2));
     EXPECT_EQ(rgb565(colour::zoomLand(2)), pictures->get(2)->getSurface()->pixel(0, 0));
 
-    // a step for another picture drops bytes read and not yet decoded
+    // one picture at a time: steps toward another keep the one in work
     EXPECT_TRUE(pictures->prepareStep(5));
-    EXPECT_TRUE(pictures->prepareStep(6));
-    EXPECT_TRUE(pictures->prepareStep(5)) << "segment 5 is read again";
-    // the next step goes on with the picture whose bytes were read
-    EXPECT_TRUE(pictures->prepareNextStep());
-    EXPECT_FALSE(pictures->prepareStep(5));
+    stepUntilDone(6);
+    EXPECT_TRUE(pictures->isSettled(5));
+    EXPECT_TRUE(pictures->isSettled(6));
+    EXPECT_EQ(rgb565(colour::zoomLand(5)), pictures->get(5)->getSurface()->pixel(0, 0));
+    // get waits for a picture in work
+    EXPECT_TRUE(pictures->prepareStep(7));
+    EXPECT_EQ(rgb565(colour::zoomLand(7)), pictures->get(7)->getSurface()->pixel(0, 0));
+    // dropping a decode in flight
+    EXPECT_TRUE(pictures->prepareStep(8));
+    pictures->clear();
+    EXPECT_EQ(-1, pictures->getMap());
 
     pictures->setMap(99);
-    EXPECT_TRUE(pictures->prepareStep(0));
-    EXPECT_FALSE(pictures->prepareStep(0));
+    EXPECT_GE(stepUntilDone(0), 1);
+    EXPECT_TRUE(pictures->isSettled(0));
     EXPECT_TRUE(pictures->get(0).isNull());
     EXPECT_TRUE(pictures->get(10).isNull());
     EXPECT_TRUE(pictures->get(-1).isNull());
@@ -170,11 +198,12 @@ TEST_F(MapPicturesTest, LevelStartIsPreparedOverFramesAndEndsTheSame)
     int frames = 0;
     while (view->levelStartStep()) {
         frames++;
-        ASSERT_LT(frames, 20);
+        ASSERT_LT(frames, 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // the image set, the map read and decoded, the backdrop, the sea, and
-    // composing the map image
-    EXPECT_EQ(6, frames);
+    // at least: the image set, the map started and taken, the backdrop, the
+    // sea, and composing the map image
+    EXPECT_GE(frames, 6);
     EXPECT_TRUE(pixelsOf(view->playImage) == atOnce);
     EXPECT_FALSE(view->levelStartStep()) << "nothing is left to do";
 

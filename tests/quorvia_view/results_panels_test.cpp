@@ -114,7 +114,7 @@ TEST_F(ResultsPanels, LevelPassedPanelWithFiguresSignAndBadges)
     EXPECT_EQ(2, view->signFrame);
 }
 
-// The panel's pictures are decoded a piece per frame of the wait after the
+// The panel's pictures are prepared a piece per frame of the wait after the
 // last answer (states 8 to 10); the panel then composes exactly as one
 // prepared at once, and a set of signs prepared for another end is not used.
 TEST_F(ResultsPanels, PanelPreparedOverTheEndWaitComposesTheSame)
@@ -154,7 +154,7 @@ TEST_F(ResultsPanels, PanelPreparedOverTheEndWaitComposesTheSame)
         ASSERT_FALSE(signs.isNull());
         view->paintPlay(g, c.shown);
         EXPECT_EQ(c.preparedSignsUsed, signs.get() == view->signImages.get()) << c.wait << " to " << c.shown;
-        EXPECT_TRUE(view->resultsBackdrop.isNull()) << "the pieces are handed over";
+        EXPECT_FALSE(view->resultsBackdrop.isStarted()) << "the pieces are handed over";
         if (c.shown == GameView::STATE_LEVEL_PASSED) {
             EXPECT_TRUE(screenPixels() == atOnce);
         }

@@ -70,9 +70,11 @@ void GameView::releasePlayImages()
     mapPictures->clear();
     mapSide = 0;
     seaPending = 0;
+    backdropLoader.cancel();
+    seaLoader.cancel();
     levelStartPending = 0;
-    resultsBackdrop = nullptr;
-    resultsPanel = nullptr;
+    resultsBackdrop.cancel();
+    resultsPanel.cancel();
     resultsSigns = nullptr;
     resultsStepsDone = 0;
 }

@@ -27,6 +27,7 @@
 #include "GameLogic.h"
 #include "HiscoreTable.h"
 #include "MapPictures.h"
+#include "PictureLoader.h"
 
 namespace quorvia {
 
@@ -164,15 +165,15 @@ public:
     void beginLevelStart();
     bool levelStartStep();
     void finishLevelStart();
-    bool preparePlayImagesStep();
+    bool preparePlayImagesStep(bool wait);
     void composeMapImage();
     // One piece of what the next frames need: a map picture of the level,
     // or the results panel a level's end leads to.
     void prepareAhead(int state);
     void paintPlay(ZGraphicsPtr g, int state);
     void buildMenuBackground();
-    void paintMenuBackdrop();
-    void paintSeaBackdrop();
+    void paintMenuBackdrop(ZImagePtr back);
+    void paintSeaBackdrop(ZImagePtr sea);
     void paintCursor(ZGraphicsPtr g, int segment, int colour);
     void tileImage(ZGraphicsPtr g, ImageManagerPtr set, int index, int x0, int y0, bool horizontal);
     void paintGrid(ZGraphicsPtr g);
@@ -189,8 +190,9 @@ public:
 
     // ---- results panels and progress diagram
     void prepareResults(int state);
-    // One piece (a decode) of the results panel that state leads to, ahead
-    // of the frame that composes it; false when all are ready.
+    // One piece of the results panel that state leads to, ahead of the
+    // frame that composes it (a picture handed to a worker, or an image set
+    // loaded); false when all are done.
     bool prepareResultsStep(int state);
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
@@ -257,10 +259,13 @@ public:
     zdr::lang::jbyte levelStartPending = 0;
     // the backdrop is painted and the sea not yet
     zdr::lang::jbyte seaPending = 0;
+    // the backdrop pictures of the play screen, being decoded
+    PictureLoader backdropLoader;
+    PictureLoader seaLoader;
     // the pieces of the next results panel, prepared ahead (play images)
     int resultsStepsDone = 0;
-    ZImagePtr resultsBackdrop;
-    ZImagePtr resultsPanel;
+    PictureLoader resultsBackdrop;
+    PictureLoader resultsPanel;
     ImageManagerPtr resultsSigns;
     bool resultsSignsOver = false;
     // the reference curves of the diagram: beginner, advanced, expert

@@ -60,7 +60,7 @@ bool isResultShown(int resultState)
 void GameView::prepareMapImage()
 {
     levelStartPending = 0;
-    while (preparePlayImagesStep()) {
+    while (preparePlayImagesStep(true)) {
     }
     composeMapImage();
 }
@@ -82,17 +82,19 @@ bool GameView::levelStartStep()
     if (levelStartPending == 0) {
         return false;
     }
-    if (!preparePlayImagesStep()) {
+    if (!preparePlayImagesStep(false)) {
         levelStartPending = 0;
         composeMapImage();
     }
     return true;
 }
 
-// One piece of what the map image needs, each a decode at most: the play
-// image set, the map picture (read, then decoded), the menu backdrop, the
-// sea. False when everything is ready (or the map picture is missing).
-bool GameView::preparePlayImagesStep()
+// One piece of what the map image needs: the play image set; the menu
+// backdrop and the sea handed to workers; the map picture handed to one;
+// then each taken as its worker is done (without wait, a step may only find
+// a worker busy). False when everything is ready (or the map picture is
+// missing).
+bool GameView::preparePlayImagesStep(bool wait)
 {
     if (gameImages.isNull()) {
         gameImages = new ImageManager();
@@ -106,22 +108,40 @@ bool GameView::preparePlayImagesStep()
         playImage = ZImage::createImage(ScreenCanvas::width, ScreenCanvas::height);
     }
     mapPictures->setMap(logic->mapNumber);
-    if (mapPictures->prepareStep(logic->zoomSegment)) {
-        return true;
+    if (mapSide == 0 && seaPending == 0 && !backdropLoader.isStarted()) {
+        // the backdrop and the sea are decoded beside the map picture
+        backdropLoader.start(ZStringPtr(L"img/back_menu"));
+        seaLoader.start(ZStringPtr(L"img/back"));
+        if (!wait) {
+            return true;
+        }
+    }
+    if (!mapPictures->isSettled(logic->zoomSegment)) {
+        if (!wait) {
+            mapPictures->prepareStep(logic->zoomSegment);
+            return true;
+        }
+        mapPictures->get(logic->zoomSegment);
     }
     if (mapSide == 0) {
         ZImagePtr map = mapPictures->get(logic->zoomSegment);
         if (map.isNull()) {
             return false;
         }
+        if (!wait && !backdropLoader.isReady()) {
+            return true;
+        }
         mapSide = map->getWidth();
         layoutMap();
-        paintMenuBackdrop();
+        paintMenuBackdrop(backdropLoader.take());
         seaPending = 1;
         return true;
     }
     if (seaPending != 0) {
-        paintSeaBackdrop();
+        if (!wait && !seaLoader.isReady()) {
+            return true;
+        }
+        paintSeaBackdrop(seaLoader.take());
         seaPending = 0;
         return true;
     }
@@ -169,22 +189,20 @@ void GameView::prepareAhead(int state)
 
 void GameView::buildMenuBackground()
 {
-    paintMenuBackdrop();
-    paintSeaBackdrop();
+    paintMenuBackdrop(GameLib::openImage(ZStringPtr(L"img/back_menu")));
+    paintSeaBackdrop(GameLib::openImage(ZStringPtr(L"img/back")));
 }
 
-void GameView::paintMenuBackdrop()
+void GameView::paintMenuBackdrop(ZImagePtr back)
 {
-    ZImagePtr back = GameLib::openImage(ZStringPtr(L"img/back_menu"));
     playBackground = ZImage::createImage(back->getWidth(), back->getHeight());
     ZGraphicsPtr g = playBackground->getGraphics();
     g->drawImage(back, 0, 0, 0);
 }
 
-void GameView::paintSeaBackdrop()
+void GameView::paintSeaBackdrop(ZImagePtr sea)
 {
     ZGraphicsPtr g = playBackground->getGraphics();
-    ZImagePtr sea = GameLib::openImage(ZStringPtr(L"img/back"));
     g->setClip(mapX, mapY, mapSide, mapSide);
     g->drawImage(sea, 0, 0, TOP_LEFT);
     g->setClip(0, 0, ScreenCanvas::width, ScreenCanvas::height);

@@ -72,19 +72,17 @@ void GameView::prepareResults(int state)
     }
     int w = ScreenCanvas::width;
     int h = ScreenCanvas::height;
-    ZImagePtr background = resultsBackdrop;
+    ZImagePtr background = resultsBackdrop.take();
     playImage = ZImage::createImage(background->getWidth(), background->getHeight());
     ZGraphicsPtr g = playImage->getGraphics();
     g->drawImageOpaque(background, 0, 0, TOP_LEFT);
     background = nullptr;
 
-    ZImagePtr panel = resultsPanel;
+    ZImagePtr panel = resultsPanel.take();
     panelWidth = panel->getWidth();
     g->drawImage(panel, w >> 1, h >> 1, CENTRED);
 
     signImages = resultsSigns;
-    resultsBackdrop = nullptr;
-    resultsPanel = nullptr;
     resultsSigns = nullptr;
     resultsStepsDone = 0;
     buildResultsText(state);
@@ -99,10 +97,10 @@ bool GameView::prepareResultsStep(int state)
     }
     switch (resultsStepsDone) {
     case 0:
-        resultsBackdrop = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+        resultsBackdrop.start(ZStringPtr(L"img/splesh_2"));
         break;
     case 1:
-        resultsPanel = GameLib::openImage(ZStringPtr(L"panel"));
+        resultsPanel.start(ZStringPtr(L"panel"));
         break;
     case 2:
         resultsSigns = new ImageManager();

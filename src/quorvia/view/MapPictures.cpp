@@ -1,50 +1,9 @@
 #include "MapPictures.h"
 
-#include "GameLib.h"
-#include "ZExceptionBase.h"
-#include "ZInputStream.h"
-
-using gamelib::GameLib;
-using zdr::io::ZInputStreamPtr;
-using zdr::lang::ZExceptionBase;
 using zdr::lang::ZStringPtr;
-using zdr::microedition::lcdui::ZImage;
 using zdr::microedition::lcdui::ZImagePtr;
 
 namespace quorvia {
-
-namespace {
-
-const int CHUNK = 64 * 1024;
-const wchar_t* const EXTENSIONS[] = {L".png", L".jpg"};
-
-// Every byte of the stream.
-void readAll(ZInputStreamPtr in, std::vector<std::uint8_t>& out)
-{
-    for (;;) {
-        std::size_t had = out.size();
-        out.resize(had + CHUNK);
-        int n = in->read(out.data() + had, CHUNK);
-        out.resize(had + (n > 0 ? std::size_t(n) : 0));
-        if (n <= 0) {
-            return;
-        }
-    }
-}
-
-void closeQuietly(ZInputStreamPtr in)
-{
-    try {
-        in->close();
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-    }
-}
-
-}  // namespace
 
 ZStringPtr MapPictures::pictureName(int mapNumber, int segment)
 {
@@ -62,13 +21,12 @@ void MapPictures::setMap(int mapNumber)
 
 void MapPictures::clear()
 {
+    loader.cancel();
+    loadingSegment = -1;
     for (int s = 0; s < PICTURES; s++) {
         pictures[s] = nullptr;
         missing[s] = false;
     }
-    readSegment = -1;
-    bytes.clear();
-    bytes.shrink_to_fit();
     map = -1;
 }
 
@@ -77,34 +35,58 @@ ZImagePtr MapPictures::get(int segment)
     if (segment < 0 || segment >= PICTURES) {
         return ZImagePtr();
     }
-    while (prepareStep(segment)) {
+    if (!isSettled(segment)) {
+        if (loadingSegment != segment) {
+            keepLoaded();
+            loader.start(pictureName(map, segment));
+            loadingSegment = segment;
+        }
+        keepLoaded();
     }
     return pictures[segment];
 }
 
 bool MapPictures::isSettled(int segment) const
 {
+    if (segment < 0 || segment >= PICTURES) {
+        return true;  // no such picture
+    }
     return !pictures[segment].isNull() || missing[segment];
+}
+
+// Takes the picture of the worker (waiting for it) into its place.
+void MapPictures::keepLoaded()
+{
+    if (loadingSegment < 0) {
+        return;
+    }
+    ZImagePtr picture = loader.take();
+    pictures[loadingSegment] = picture;
+    missing[loadingSegment] = picture.isNull();
+    loadingSegment = -1;
 }
 
 bool MapPictures::prepareStep(int segment)
 {
-    if (segment < 0 || segment >= PICTURES || isSettled(segment)) {
+    if (isSettled(segment)) {
         return false;
     }
-    if (readSegment == segment) {
-        decode(segment);
-    } else {
-        readBytes(segment);
+    if (loadingSegment >= 0) {
+        // one picture at a time: the one in work is kept when it is done
+        if (loader.isReady()) {
+            keepLoaded();
+        }
+        return true;
     }
+    loader.start(pictureName(map, segment));
+    loadingSegment = segment;
     return true;
 }
 
 bool MapPictures::prepareNextStep()
 {
-    // the picture whose bytes are read goes first
-    if (readSegment >= 0 && prepareStep(readSegment)) {
-        return true;
+    if (loadingSegment >= 0) {
+        return prepareStep(loadingSegment);
     }
     for (int s = 0; s < PICTURES; s++) {
         if (prepareStep(s)) {
@@ -112,52 +94,6 @@ bool MapPictures::prepareNextStep()
         }
     }
     return false;
-}
-
-// Reads the picture's bytes (a PNG, else a JPEG) in place of any read for
-// another segment; a picture that is in neither form is missing.
-void MapPictures::readBytes(int segment)
-{
-    bytes.clear();
-    readSegment = -1;
-    ZStringPtr name = pictureName(map, segment);
-    for (const wchar_t* extension : EXTENSIONS) {
-        ZInputStreamPtr in = GameLib::openResource(name + extension);
-        if (in.isNull()) {
-            continue;
-        }
-        try {
-            readAll(in, bytes);
-        } catch (ZExceptionBase* e) {
-            closeQuietly(in);
-            if (!e->isA(ZExceptionBase::Exception)) {
-                throw;
-            }
-            delete e;
-            bytes.clear();
-            missing[segment] = true;
-            return;
-        }
-        closeQuietly(in);
-        readSegment = segment;
-        return;
-    }
-    missing[segment] = true;
-}
-
-void MapPictures::decode(int segment)
-{
-    try {
-        pictures[segment] = ZImage::createImage(bytes.data(), bytes.data() + bytes.size(), 0);
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-        missing[segment] = true;
-    }
-    readSegment = -1;
-    bytes.clear();
 }
 
 }  // namespace quorvia

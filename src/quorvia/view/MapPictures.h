@@ -1,12 +1,11 @@
 // The decoded map pictures of the level being played: the whole map and its
 // nine segments, kept so that no picture is decoded twice in a level. A
-// picture can be prepared ahead in two short steps, one per call of
-// prepareStep: its bytes read from the resources, then decoded.
+// picture can be prepared ahead in short steps, one per call of
+// prepareStep: its bytes are read and handed to a worker, and a later step
+// takes the decoded picture.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "PictureLoader.h"
 #include "ZImage.h"
 #include "ZObject.h"
 #include "ZString.h"
@@ -28,30 +27,32 @@ public:
     zdr::microedition::lcdui::ZImagePtr get(int segment);
 
     // One step toward the picture of segment: false when it was ready (or
-    // known to be missing) and nothing was done.
+    // known to be missing) and nothing was left to do. A step may only find
+    // the worker still busy.
     bool prepareStep(int segment);
     // One step toward the first picture of the map not ready yet; false
     // when every one is ready.
     bool prepareNextStep();
 
-    // Drops every picture and the bytes read for the next one.
+    // Drops every picture and any decode in flight.
     void clear();
 
     // The picture name of a segment of a map: "12" for the whole map 12,
     // "12/5" for its segment 5.
     static zdr::lang::ZStringPtr pictureName(int mapNumber, int segment);
 
-private:
+    // The picture of segment is decoded, or known missing.
     bool isSettled(int segment) const;
-    void readBytes(int segment);
-    void decode(int segment);
+
+private:
+    void keepLoaded();
 
     int map = -1;
     zdr::microedition::lcdui::ZImagePtr pictures[PICTURES];
     bool missing[PICTURES] = {};
-    // the bytes of one picture, read and not decoded yet
-    int readSegment = -1;
-    std::vector<std::uint8_t> bytes;
+    // the picture being decoded by the worker, -1 none
+    int loadingSegment = -1;
+    PictureLoader loader;
 };
 
 using MapPicturesPtr = zdr::lang::ZPtr<MapPictures>;
