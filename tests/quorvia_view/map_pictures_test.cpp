@@ -156,12 +156,13 @@ TEST_F(MapPicturesTest, PreparingInSteps)
     EXPECT_TRUE(pictures->isSettled(2));
     EXPECT_EQ(rgb565(colour::zoomLand(2)), pictures->get(2)->getSurface()->pixel(0, 0));
 
-    // one picture at a time: steps toward another keep the one in work
+    // each picture has a worker of its own: two decode at once
     EXPECT_TRUE(pictures->prepareStep(5));
+    EXPECT_TRUE(pictures->prepareStep(6));
     stepUntilDone(6);
-    EXPECT_TRUE(pictures->isSettled(5));
-    EXPECT_TRUE(pictures->isSettled(6));
+    stepUntilDone(5);
     EXPECT_EQ(rgb565(colour::zoomLand(5)), pictures->get(5)->getSurface()->pixel(0, 0));
+    EXPECT_EQ(rgb565(colour::zoomLand(6)), pictures->get(6)->getSurface()->pixel(0, 0));
     // get waits for a picture in work
     EXPECT_TRUE(pictures->prepareStep(7));
     EXPECT_EQ(rgb565(colour::zoomLand(7)), pictures->get(7)->getSurface()->pixel(0, 0));
@@ -169,6 +170,23 @@ TEST_F(MapPicturesTest, PreparingInSteps)
     EXPECT_TRUE(pictures->prepareStep(8));
     pictures->clear();
     EXPECT_EQ(-1, pictures->getMap());
+
+    // the next steps take what is done, then start what is not
+    pictures->setMap(1);
+    auto allSettled = [&] {
+        for (int s = 0; s < MapPictures::PICTURES; s++) {
+            if (!pictures->isSettled(s)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int step = 0; step < 1000 && !allSettled(); step++) {
+        pictures->prepareNextStep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(allSettled());
+    EXPECT_FALSE(pictures->prepareNextStep());
 
     pictures->setMap(99);
     EXPECT_GE(stepUntilDone(0), 1);

@@ -257,6 +257,8 @@ public:
     // the decoded map pictures of the current level (play images)
     MapPicturesPtr mapPictures;
     zdr::lang::jbyte levelStartPending = 0;
+    // the map image was composed since the last play frame
+    zdr::lang::jbyte composedThisFrame = 0;
     // the backdrop is painted and the sea not yet
     zdr::lang::jbyte seaPending = 0;
     // the backdrop pictures of the play screen, being decoded

@@ -60,6 +60,7 @@ bool isResultShown(int resultState)
 void GameView::prepareMapImage()
 {
     levelStartPending = 0;
+    composedThisFrame = 1;
     while (preparePlayImagesStep(true)) {
     }
     composeMapImage();
@@ -169,10 +170,14 @@ void GameView::composeMapImage()
 
 // The picture of the zoomed segment first, then the rest of the level's, so
 // that the ticks which show them only compose; in the wait after a level's
-// last answer, the pieces of its results panel. Ticks that compose a
-// results panel or the diagram do no more.
+// last answer, the pieces of its results panel. Ticks that composed the
+// map image, a results panel or the diagram do no more.
 void GameView::prepareAhead(int state)
 {
+    if (composedThisFrame != 0) {
+        composedThisFrame = 0;  // this frame's tick did its share
+        return;
+    }
     if (state == STATE_LEVEL_END || state == STATE_COMPLETE_END || state == STATE_FAILED_END) {
         prepareResultsStep(state);
         return;

@@ -21,9 +21,8 @@ void MapPictures::setMap(int mapNumber)
 
 void MapPictures::clear()
 {
-    loader.cancel();
-    loadingSegment = -1;
     for (int s = 0; s < PICTURES; s++) {
+        loaders[s].cancel();
         pictures[s] = nullptr;
         missing[s] = false;
     }
@@ -32,17 +31,13 @@ void MapPictures::clear()
 
 ZImagePtr MapPictures::get(int segment)
 {
-    if (segment < 0 || segment >= PICTURES) {
-        return ZImagePtr();
+    if (isSettled(segment)) {
+        return segment >= 0 && segment < PICTURES ? pictures[segment] : ZImagePtr();
     }
-    if (!isSettled(segment)) {
-        if (loadingSegment != segment) {
-            keepLoaded();
-            loader.start(pictureName(map, segment));
-            loadingSegment = segment;
-        }
-        keepLoaded();
+    if (!loaders[segment].isStarted()) {
+        loaders[segment].start(pictureName(map, segment));
     }
+    keepLoaded(segment);
     return pictures[segment];
 }
 
@@ -54,16 +49,12 @@ bool MapPictures::isSettled(int segment) const
     return !pictures[segment].isNull() || missing[segment];
 }
 
-// Takes the picture of the worker (waiting for it) into its place.
-void MapPictures::keepLoaded()
+// Takes the picture of the segment's worker (waiting for it) into its place.
+void MapPictures::keepLoaded(int segment)
 {
-    if (loadingSegment < 0) {
-        return;
-    }
-    ZImagePtr picture = loader.take();
-    pictures[loadingSegment] = picture;
-    missing[loadingSegment] = picture.isNull();
-    loadingSegment = -1;
+    ZImagePtr picture = loaders[segment].take();
+    pictures[segment] = picture;
+    missing[segment] = picture.isNull();
 }
 
 bool MapPictures::prepareStep(int segment)
@@ -71,25 +62,25 @@ bool MapPictures::prepareStep(int segment)
     if (isSettled(segment)) {
         return false;
     }
-    if (loadingSegment >= 0) {
-        // one picture at a time: the one in work is kept when it is done
-        if (loader.isReady()) {
-            keepLoaded();
-        }
-        return true;
+    if (!loaders[segment].isStarted()) {
+        loaders[segment].start(pictureName(map, segment));
+    } else if (loaders[segment].isReady()) {
+        keepLoaded(segment);
     }
-    loader.start(pictureName(map, segment));
-    loadingSegment = segment;
     return true;
 }
 
 bool MapPictures::prepareNextStep()
 {
-    if (loadingSegment >= 0) {
-        return prepareStep(loadingSegment);
+    for (int s = 0; s < PICTURES; s++) {
+        if (loaders[s].isReady()) {
+            keepLoaded(s);
+            return true;
+        }
     }
     for (int s = 0; s < PICTURES; s++) {
-        if (prepareStep(s)) {
+        if (!isSettled(s) && !loaders[s].isStarted()) {
+            loaders[s].start(pictureName(map, s));
             return true;
         }
     }

@@ -1,8 +1,8 @@
 // The decoded map pictures of the level being played: the whole map and its
 // nine segments, kept so that no picture is decoded twice in a level. A
 // picture can be prepared ahead in short steps, one per call of
-// prepareStep: its bytes are read and handed to a worker, and a later step
-// takes the decoded picture.
+// prepareStep: its bytes are read and handed to a worker of its own, and a
+// later step takes the decoded picture.
 #pragma once
 
 #include "PictureLoader.h"
@@ -28,10 +28,10 @@ public:
 
     // One step toward the picture of segment: false when it was ready (or
     // known to be missing) and nothing was left to do. A step may only find
-    // the worker still busy.
+    // its worker still busy.
     bool prepareStep(int segment);
-    // One step toward the first picture of the map not ready yet; false
-    // when every one is ready.
+    // One step: a decoded picture taken, else the first picture not started
+    // handed to its worker; false when nothing was left to do.
     bool prepareNextStep();
 
     // Drops every picture and any decode in flight.
@@ -45,14 +45,12 @@ public:
     bool isSettled(int segment) const;
 
 private:
-    void keepLoaded();
+    void keepLoaded(int segment);
 
     int map = -1;
     zdr::microedition::lcdui::ZImagePtr pictures[PICTURES];
     bool missing[PICTURES] = {};
-    // the picture being decoded by the worker, -1 none
-    int loadingSegment = -1;
-    PictureLoader loader;
+    PictureLoader loaders[PICTURES];
 };
 
 using MapPicturesPtr = zdr::lang::ZPtr<MapPictures>;
