@@ -219,13 +219,13 @@ TEST_F(MapPicturesTest, LevelStartIsPreparedOverFramesAndEndsTheSame)
         ASSERT_LT(frames, 1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // at least: the image set, the map started and taken, the backdrop, the
-    // sea, and composing the map image
+    // at least: the frame of the start itself, the image set, the pictures
+    // started, the map and the backdrop taken, the sea, composing
     EXPECT_GE(frames, 6);
     EXPECT_TRUE(pixelsOf(view->playImage) == atOnce);
     EXPECT_FALSE(view->levelStartStep()) << "nothing is left to do";
 
-    for (int early = 0; early <= 6; early++) {
+    for (int early = 0; early <= 7; early++) {
         view->releasePlayImages();
         view->beginLevelStart();
         for (int f = 0; f < early; f++) {

@@ -256,6 +256,9 @@ public:
     GUITextPtr resultsText;
     // the decoded map pictures of the current level (play images)
     MapPicturesPtr mapPictures;
+    // 0 none; else a level start whose play images are prepared
+    static constexpr zdr::lang::jbyte LEVEL_START_PREPARING = 1;
+    static constexpr zdr::lang::jbyte LEVEL_START_NEXT_FRAME = 2;
     zdr::lang::jbyte levelStartPending = 0;
     // the map image was composed since the last play frame
     zdr::lang::jbyte composedThisFrame = 0;

@@ -66,9 +66,11 @@ void GameView::prepareMapImage()
     composeMapImage();
 }
 
+// The frame of the level start itself (the level message built, the level
+// map's images dropped) prepares nothing yet.
 void GameView::beginLevelStart()
 {
-    levelStartPending = 1;
+    levelStartPending = LEVEL_START_NEXT_FRAME;
 }
 
 void GameView::finishLevelStart()
@@ -82,6 +84,10 @@ bool GameView::levelStartStep()
 {
     if (levelStartPending == 0) {
         return false;
+    }
+    if (levelStartPending == LEVEL_START_NEXT_FRAME) {
+        levelStartPending = LEVEL_START_PREPARING;
+        return true;
     }
     if (!preparePlayImagesStep(false)) {
         levelStartPending = 0;
