@@ -156,7 +156,7 @@ TEST_F(MapPicturesTest, PreparingInSteps)
     EXPECT_TRUE(pictures->isSettled(2));
     EXPECT_EQ(rgb565(colour::zoomLand(2)), pictures->get(2)->getSurface()->pixel(0, 0));
 
-    // each picture has a worker of its own: two decode at once
+    // a picture asked for is started even while another is in work
     EXPECT_TRUE(pictures->prepareStep(5));
     EXPECT_TRUE(pictures->prepareStep(6));
     stepUntilDone(6);
@@ -171,7 +171,7 @@ TEST_F(MapPicturesTest, PreparingInSteps)
     pictures->clear();
     EXPECT_EQ(-1, pictures->getMap());
 
-    // the next steps take what is done, then start what is not
+    // the next steps take what is done, then start what is not, one at a time
     pictures->setMap(1);
     auto allSettled = [&] {
         for (int s = 0; s < MapPictures::PICTURES; s++) {

@@ -78,6 +78,12 @@ bool MapPictures::prepareNextStep()
             return true;
         }
     }
+    // one picture ahead at a time: one asked for now waits behind one at most
+    for (int s = 0; s < PICTURES; s++) {
+        if (loaders[s].isStarted()) {
+            return false;
+        }
+    }
     for (int s = 0; s < PICTURES; s++) {
         if (!isSettled(s) && !loaders[s].isStarted()) {
             loaders[s].start(pictureName(map, s));

@@ -1,7 +1,7 @@
 // The decoded map pictures of the level being played: the whole map and its
 // nine segments, kept so that no picture is decoded twice in a level. A
 // picture can be prepared ahead in short steps, one per call of
-// prepareStep: its bytes are read and handed to a worker of its own, and a
+// prepareStep: its bytes are read and handed to the decoding thread, and a
 // later step takes the decoded picture.
 #pragma once
 
@@ -28,10 +28,11 @@ public:
 
     // One step toward the picture of segment: false when it was ready (or
     // known to be missing) and nothing was left to do. A step may only find
-    // its worker still busy.
+    // its decode not done yet.
     bool prepareStep(int segment);
-    // One step: a decoded picture taken, else the first picture not started
-    // handed to its worker; false when nothing was left to do.
+    // One step: a decoded picture taken, else, when none is being decoded,
+    // the first picture not started handed to the decoder; false when
+    // nothing was done.
     bool prepareNextStep();
 
     // Drops every picture and any decode in flight.

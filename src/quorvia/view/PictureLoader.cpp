@@ -1,7 +1,11 @@
 #include "PictureLoader.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,6 +83,86 @@ std::vector<std::uint8_t> pictureBytes(ZStringPtr name)
     return bytes;
 }
 
+// The threads that decode pictures for the whole program, in the order
+// they are asked for: a fixed few keep the allocator to as many more
+// arenas, where a thread per picture would leave one behind for each
+// picture decoded at the same time. Decodes not started when the program
+// ends are dropped (their futures are broken).
+class DecodeWorker {
+public:
+    static constexpr std::size_t THREADS = 2;
+
+    static DecodeWorker& instance()
+    {
+        static DecodeWorker worker;
+        return worker;
+    }
+
+    std::future<Surface*> decode(std::vector<std::uint8_t> bytes)
+    {
+        std::packaged_task<Surface*()> job([data = std::move(bytes)]() {
+            return platform::image::loadMemory(data.data(), data.data() + data.size());
+        });
+        std::future<Surface*> result = job.get_future();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            jobs.push_back(std::move(job));
+            if (threads.size() < THREADS) {
+                threads.emplace_back([this] { run(); });
+            }
+        }
+        wake.notify_one();
+        return result;
+    }
+
+    ~DecodeWorker()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+
+private:
+    DecodeWorker() = default;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [this] { return stopping || !jobs.empty(); });
+            if (stopping) {
+                return;
+            }
+            std::packaged_task<Surface*()> job = std::move(jobs.front());
+            jobs.pop_front();
+            hold.unlock();
+            job();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<Surface*()>> jobs;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+// The decoded surface, or null when decoding failed or was dropped.
+Surface* resultOf(std::future<Surface*>& decoding)
+{
+    try {
+        return decoding.get();
+    } catch (const std::future_error&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 PictureLoader::~PictureLoader()
@@ -95,9 +179,7 @@ void PictureLoader::start(ZStringPtr name)
         none.set_value(nullptr);
         decoding = none.get_future();
     } else {
-        decoding = std::async(std::launch::async, [data = std::move(bytes)]() {
-            return platform::image::loadMemory(data.data(), data.data() + data.size());
-        });
+        decoding = DecodeWorker::instance().decode(std::move(bytes));
     }
     started = true;
 }
@@ -113,7 +195,7 @@ ZImagePtr PictureLoader::take()
         return ZImagePtr();
     }
     started = false;
-    Surface* decoded = decoding.get();
+    Surface* decoded = resultOf(decoding);
     if (decoded == nullptr) {
         return ZImagePtr();
     }
@@ -124,7 +206,7 @@ void PictureLoader::cancel()
 {
     if (started) {
         started = false;
-        delete decoding.get();
+        delete resultOf(decoding);
     }
 }
 

@@ -1,7 +1,7 @@
 // One picture decoded off the game's thread: its bytes are read from the
 // resources on the game's thread (the resource archive is not shared with
-// other threads), a worker decodes them, and the image is made when the
-// game's thread takes it.
+// other threads), the program's decoding thread decodes them, and the image
+// is made when the game's thread takes it.
 #pragma once
 
 #include <future>
