@@ -151,6 +151,7 @@ void Game::handleAction(GUIActionPtr action)
         view->showLevelMap();
         break;
     case GameAction::ACTION_START_LEVEL:
+        view->finishLevelStart();
         lastCountdownTime = now();
         lastCursorTime = now();
         ScreenCanvas::resetKeys();

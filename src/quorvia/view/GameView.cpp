@@ -16,7 +16,7 @@ using zdr::microedition::lcdui::ZGraphics;
 
 namespace quorvia {
 
-GameView::GameView() = default;
+GameView::GameView() : mapPictures(new MapPictures()) {}
 
 GameView::~GameView() = default;
 
@@ -67,7 +67,16 @@ void GameView::releasePlayImages()
     gameImages = nullptr;
     signImages = nullptr;
     badgeImages = nullptr;
+    mapPictures->clear();
     mapSide = 0;
+    seaPending = 0;
+    backdropLoader.cancel();
+    seaLoader.cancel();
+    levelStartPending = 0;
+    resultsBackdrop.cancel();
+    resultsPanel.cancel();
+    resultsSigns = nullptr;
+    resultsStepsDone = 0;
 }
 
 void GameView::releaseLevelMapImages()
@@ -116,11 +125,13 @@ void GameView::paint(ZGraphicsPtr g, int viewMode, int playState)
     switch (viewMode) {
     case VIEW_MENU:
         gamelib::GUIEngine::getInstance()->paint(false);
+        levelStartStep();
         break;
     case VIEW_PLAY:
         paintPlay(g, playState);
         break;
     case VIEW_NAME_ENTRY:
+        finishLevelStart();
         keyboard->paint(g, playImage);
         break;
     default:

@@ -33,6 +33,12 @@ const int COLOUR_PLAYER = 0x0ED511;
 
 ZStringPtr decimal(int n) { return ZStringPtr(L"") + n; }
 
+// The end states whose panel is the game over one.
+bool leadsToGameOver(int state)
+{
+    return state == GameView::STATE_GAME_OVER || state == GameView::STATE_FAILED_END;
+}
+
 ZStringPtr countLine(int count)
 {
     return ZStringPtr(L"<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>") + count + L"<BR>";
@@ -62,22 +68,56 @@ void paintBand(ZGraphicsPtr g, int x, int y, int w, int h)
 
 void GameView::prepareResults(int state)
 {
+    while (prepareResultsStep(state)) {
+    }
     int w = ScreenCanvas::width;
     int h = ScreenCanvas::height;
-    ZImagePtr background = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+    ZImagePtr background = resultsBackdrop.take();
     playImage = ZImage::createImage(background->getWidth(), background->getHeight());
     ZGraphicsPtr g = playImage->getGraphics();
     g->drawImageOpaque(background, 0, 0, TOP_LEFT);
     background = nullptr;
 
-    ZImagePtr panel = GameLib::openImage(ZStringPtr(L"panel"));
+    ZImagePtr panel = resultsPanel.take();
     panelWidth = panel->getWidth();
     g->drawImage(panel, w >> 1, h >> 1, CENTRED);
 
-    signImages = new ImageManager();
-    signImages->load(ZStringPtr(state == STATE_GAME_OVER ? L"img/SignOver" : L"img/SignComplete"));
+    signImages = resultsSigns;
+    resultsSigns = nullptr;
+    resultsStepsDone = 0;
     buildResultsText(state);
     resultsPrepared = 1;
+}
+
+bool GameView::prepareResultsStep(int state)
+{
+    bool over = leadsToGameOver(state);
+    if (resultsStepsDone > 2 && resultsSignsOver != over) {
+        resultsStepsDone = 2;  // the signs of another end
+    }
+    switch (resultsStepsDone) {
+    case 0:
+        resultsBackdrop.start(ZStringPtr(L"img/splesh_2"));
+        break;
+    case 1:
+        resultsPanel.start(ZStringPtr(L"panel"));
+        break;
+    case 2:
+        resultsSigns = new ImageManager();
+        resultsSigns->load(ZStringPtr(over ? L"img/SignOver" : L"img/SignComplete"));
+        resultsSignsOver = over;
+        break;
+    case 3:
+        if (badgeImages.isNull()) {
+            badgeImages = new ImageManager();
+            badgeImages->load(ZStringPtr(L"img/znachki"));
+        }
+        break;
+    default:
+        return false;
+    }
+    resultsStepsDone++;
+    return true;
 }
 
 void GameView::buildResultsText(int state)
@@ -212,13 +252,10 @@ void GameView::paintDiagram(ZGraphicsPtr g)
     ScreenCanvas::drawString(g, decimal(130), bx + 7 * sx, y0 + fh, CENTRE_BOTTOM, 255);
     ScreenCanvas::drawString(g, decimal(155), bx + 11 * sx, y0 + fh, CENTRE_BOTTOM, 255);
 
-    gamelib::StringManagerPtr curves = new StringManager();
-    curves->load(ZStringPtr(L"diagram.dat"), true, true);
-    const wchar_t* keys[] = {L"beginner", L"advanced", L"expert"};
+    loadDiagramCurves();
     const int colours[] = {COLOUR_BEGINNER, COLOUR_ADVANCED, COLOUR_EXPERT};
-    for (int i = 0; i < 3; i++) {
-        paintDiagramCurve(g, StringManager::split(curves->get(ZStringPtr(keys[i])), u';'), colours[i], bx, y1, sx,
-                          sy);
+    for (int i = 0; i < DIAGRAM_CURVES; i++) {
+        paintDiagramCurve(g, diagramCurves[i], colours[i], bx, y1, sx, sy);
     }
     ZStringPtr player = logic->getDiagramString(false);
     if (!player.isNull() && player->length() > 0) {
@@ -241,6 +278,21 @@ void GameView::paintDiagram(ZGraphicsPtr g)
         ly += fh + (fh >> 3);
     }
     paintAxes(g, x0, y0, x1, y1);
+}
+
+// The reference curves of "diagram.dat", read on the first diagram: the
+// resource does not change while the program runs.
+void GameView::loadDiagramCurves()
+{
+    if (!diagramCurves[0].isNull()) {
+        return;
+    }
+    gamelib::StringManagerPtr curves = new StringManager();
+    curves->load(ZStringPtr(L"diagram.dat"), true, true);
+    const wchar_t* keys[DIAGRAM_CURVES] = {L"beginner", L"advanced", L"expert"};
+    for (int i = 0; i < DIAGRAM_CURVES; i++) {
+        diagramCurves[i] = StringManager::split(curves->get(ZStringPtr(keys[i])), u';');
+    }
 }
 
 void GameView::paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb,
