@@ -409,3 +409,72 @@ TEST_F(WorldTest, CompletionAfterTheBoxWasClosedLeavesTheScreensAlone)
     run.tick();
     EXPECT_TRUE(worldScreenOnTop());
 }
+
+namespace {
+
+// The world table's text on the top screen: its mark-up source.
+std::string worldTableMarkup(GUIWidget* screen)
+{
+    for (int layer = 0; layer < GUIWidget::LAYER_COUNT; layer++) {
+        zdr::util::ZVectorPtr children = screen->getChildren(layer);
+        for (int i = 0; children && i < children->size(); i++) {
+            GUIWidget* child = static_cast<GUIWidget*>(children->elementAt(i));
+            if (child->getText() && child->getText()->source &&
+                child->getText()->source->indexOf(ZStringPtr(L"<BR>")) >= 0) {
+                return child->getText()->source->toUtf8();
+            }
+        }
+    }
+    return "";
+}
+
+int countOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        n++;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A peer that would send 100 MB of valid lines: each tick reads a few KB at
+// most, so frames keep coming; the reading stops at the cap, the socket is
+// closed, and the table shows no more rows than a table holds.
+TEST_F(WorldTest, FloodIsReadAFewKilobytesATickAndStopsAtTheCap)
+{
+    std::atomic<bool> stop{false};
+    Peer flood([&](int fd) {
+        std::string lines;
+        while (lines.size() < 1024 * 1024) {
+            lines += "1-*-SAME-*-5\n";
+        }
+        testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        for (int i = 0; i < 100 && !stop; i++) {  // up to 100 MiB
+            if (!writeWhileRead(fd, lines, stop)) {
+                return;
+            }
+        }
+    });
+    ServerSetting setting(flood.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    int largestStep = 0;
+    int before = 0;
+    bool shown = tickUntil(
+        [&] {
+            int now = run.game->hiscores->reply->length();
+            largestStep = std::max(largestStep, now - before);
+            before = now;
+            return worldScreenOnTop();
+        },
+        6000);
+    stop = true;
+    ASSERT_TRUE(shown);
+    EXPECT_LE(largestStep, Game::MAX_REPLY_READ_PER_TICK) << "one tick read too much";
+    EXPECT_EQ(Game::MAX_REPLY_CHARS, run.game->hiscores->reply->length());
+    EXPECT_FALSE(run.game->requestPending);
+    EXPECT_TRUE(flood.waitClosed(1)) << "the socket is closed at the cap";
+    std::string table = worldTableMarkup(run.top().get());
+    EXPECT_EQ(run.game->hiscores->size, countOf(table, "<BR>")) << "rows past the table's size are not shown";
+}

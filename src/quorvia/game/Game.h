@@ -88,6 +88,8 @@ public:
     static constexpr int GAME_ID = 27;
     // most reply text kept from the score server
     static constexpr int MAX_REPLY_CHARS = 64 * 1024;
+    // most reply bytes read in one tick, so a flood never stalls a frame
+    static constexpr int MAX_REPLY_READ_PER_TICK = 4 * 1024;
 
     // record stores and the language file
     static const wchar_t* const STORE_SETTINGS;           // "qvcfg"
@@ -193,6 +195,9 @@ public:
     // appends to the exchanged table's reply up to MAX_REPLY_CHARS; false
     // once that much is kept
     bool appendReply(ZStringPtr text);
+    // at most MAX_REPLY_READ_PER_TICK bytes of the reply body, never past
+    // the room left under MAX_REPLY_CHARS; null when none came
+    ZStringPtr readReplyChunk();
     // the reply is complete: ACTION_REQUEST_DONE posted, connection closed
     void finishScoreExchange();
     // a failed or refused request: flags cleared, connection closed

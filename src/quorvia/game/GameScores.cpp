@@ -5,6 +5,9 @@
 #include "GUIEngine.h"
 #include "ZConnector.h"
 #include "ZExceptionBase.h"
+#include "ZStringBuffer.h"
+
+#include <cstdint>
 
 using namespace zdr::lang;
 using namespace gamelib;
@@ -112,17 +115,38 @@ void Game::pollScoreExchangeStep()
         }
         return;
     }
-    for (ZStringPtr text = StringManager::readAll(replyStream); !text.isNull();
-         text = StringManager::readAll(replyStream)) {
-        if (!appendReply(text)) {
-            // the most text kept: what came so far is the reply
-            replyStream = nullptr;
-            requestSent = 0;
-            requestPending = 0;
-            finishScoreExchange();
-            return;
-        }
+    // a few KB a tick: a peer that floods the socket cannot stall a frame
+    ZStringPtr text = readReplyChunk();
+    if (text.isNull() || appendReply(text)) {
+        return;
     }
+    // the most text kept: what came so far is the reply
+    replyStream = nullptr;
+    requestSent = 0;
+    requestPending = 0;
+    finishScoreExchange();
+}
+
+ZStringPtr Game::readReplyChunk()
+{
+    int room = MAX_REPLY_CHARS - exchangeTable->reply->length();
+    int wanted = replyStream->available();
+    if (wanted > MAX_REPLY_READ_PER_TICK) {
+        wanted = MAX_REPLY_READ_PER_TICK;
+    }
+    if (wanted > room) {
+        wanted = room;
+    }
+    ZStringBufferPtr text = new ZStringBuffer();
+    for (int i = 0; i < wanted; i++) {
+        int b = replyStream->read();
+        if (b < 0) {
+            break;
+        }
+        // each byte one character, as a signed byte widened
+        text->append(static_cast<jchar>(static_cast<std::int16_t>(static_cast<std::int8_t>(b))));
+    }
+    return text->length() > 0 ? text->toString() : ZStringPtr();
 }
 
 bool Game::appendReply(ZStringPtr text)

@@ -80,10 +80,11 @@ GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr ta
                         nullptr);
 
     // place -*- name -*- score, one line each; the separators are looked
-    // for in the line itself, and the table ends where the format breaks
+    // for in the line itself, and the table ends where the format breaks or
+    // when it holds as many rows as the table asked for
     ZStringPtr separator(SEPARATOR);
     ZStringBufferPtr markup = new ZStringBuffer();
-    while (s->length() > 0) {
+    for (int rows = 0; s->length() > 0 && rows < table->size; rows++) {
         ZStringPtr line = s;
         int lineEnd = s->indexOf(zdr::lang::jchar('\n'));
         if (lineEnd >= 0) {
