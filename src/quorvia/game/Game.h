@@ -121,6 +121,13 @@ public:
     void connectView();
     // the link addresses of language i: "/url_" + id + ".dat", or "/url.dat"
     ZStringPtr urlFileName(int index);
+    // the link table of language i; null (no links) when neither file exists
+    gamelib::StringManagerPtr loadLinks(int index);
+    // the address of a link key, empty when the links do not name it
+    ZStringPtr link(const wchar_t* key);
+    // refuses the start (GameLib::refuseStart) when a table, font, image set
+    // or picture that the game cannot run without is missing
+    void checkCoreMembers();
 
     // ---- modes and per-tick update
     void update() override;

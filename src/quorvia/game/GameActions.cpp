@@ -223,8 +223,9 @@ void Game::selectLanguage(int index)
     }
     loadLanguageTexts(index);
     GUIEngine::getInstance()->languageIndex = index;
-    urls->load(urlFileName(index), true, true);
-    GUIEngine::getInstance()->setResource(ZStringPtr(L"%VENDOR_URL%"), urls->get(ZStringPtr(L"VENDOR_URL")));
+    urls = loadLinks(index);
+    view->setUrlStringManager(urls);
+    GUIEngine::getInstance()->setResource(ZStringPtr(L"%VENDOR_URL%"), link(L"VENDOR_URL"));
     saveLanguageId(index);
 }
 

@@ -503,7 +503,8 @@ GameView::GUIModalScreenPtr GameView::buildAboutScreen()
         screen = buildMenuFrame(ZStringPtr(L"OK"), ZStringPtr(), GUIModalScreenPtr());
     } else {
         screen = buildMenuFrame(ZStringPtr(L"OK"), ZStringPtr(L"SITE"), GUIModalScreenPtr());
-        ZStringPtr address = urls.isNull() ? ZStringPtr(L"") : urls->get(ZStringPtr(L"VENDOR_URL"));
+        ZStringPtr key(L"VENDOR_URL");
+        ZStringPtr address = urls.isNull() || !urls->containsKey(key) ? ZStringPtr(L"") : urls->get(key);
         ZStringPtr link = address->replace(ZStringPtr(L". "), ZStringPtr(L"."));
         screen->bindAction(GUIWidget::EVENT_RIGHT_SOFT_KEY, GameAction::ACTION_OPEN_LINK, 0, link, nullptr);
     }
