@@ -3,6 +3,7 @@
 #include "PlatformArchive.h"
 #include "PlatformClock.h"
 #include "PlatformFs.h"
+#include "PlatformShell.h"
 #include "ScreenCanvas.h"
 #include "StringManager.h"
 #include "Z7zipInputStream.h"
@@ -432,6 +433,14 @@ void GameLib::destroyApp(bool unconditional)
 void GameLib::exit()
 {
     instance->notifyDestroyed();
+}
+
+bool GameLib::openLink(ZStringPtr url)
+{
+    if (url.isNull()) {
+        return false;
+    }
+    return platform::shell::openUrl(ZMIDlet::normalizeUrl(url)->toUtf8());
 }
 
 ZStringPtr GameLib::getAppProperty(ZStringPtr key)

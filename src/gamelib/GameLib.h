@@ -72,6 +72,9 @@ public:
     static void resetFrameTimer();
     static void paintFrame();
     static void exit();
+    // Opens url (as ZMIDlet::platformRequest would hand it on) in the
+    // desktop's browser, beside the game; false when it could not be opened.
+    static bool openLink(zdr::lang::ZStringPtr url);
     // the factory startGame makes the game with; null: no game can start
     static void setGameFactory(GameFactory factory);
     // the time base of the frame schedule (ZSystem::currentTimeMillis)

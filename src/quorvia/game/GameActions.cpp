@@ -274,9 +274,9 @@ void Game::openLink(GUIActionPtr action)
     if (url.isNull()) {
         return;
     }
-    if (ZSystem::getIntProperty(ZStringPtr(L"platform.browser")) != 0) {
-        GameLib::instance->platformRequest(url);
-        GameLib::exit();
+    // the browser opens beside the game, which stays where it was; without
+    // one, the notice shows the address for the player to open
+    if (ZSystem::getIntProperty(ZStringPtr(L"platform.browser")) != 0 && GameLib::openLink(url)) {
         return;
     }
     view->showOpenUrlMessage(url);
