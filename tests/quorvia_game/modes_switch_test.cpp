@@ -249,3 +249,60 @@ TEST_F(ModesTest, PaintFollowsTheMode)
         EXPECT_EQ(m, game->mode);
     }
 }
+
+namespace {
+
+// Pixels of the back buffer inside (x, y, w, h) that differ from colour.
+int inkIn(const platform::display::Surface* s, int x, int y, int w, int h, std::uint16_t colour)
+{
+    int n = 0;
+    for (int j = y; j < y + h; j++) {
+        for (int i = x; i < x + w; i++) {
+            n += s->pixel(i, j) != colour;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// The name entry says what it is for and what the soft keys do, in the
+// chosen language: a title above the typed name and a label in each bottom
+// corner; Return on the "OK" cell confirms the name.
+TEST_F(ModesTest, NameEntryHasATitleSoftKeyLabelsAndReturnOnOkConfirms)
+{
+    for (const wchar_t* key : {L"NAME_ENTRY_TITLE", L"NAME_ENTRY_DELETE"}) {
+        EXPECT_FALSE(gamelib::StringManager::global->get(ZStringPtr(key))->equals(key))
+            << ZString(key).toUtf8() << " has no text";
+    }
+    game->hiscores->setName(ZStringPtr(L"AB"));
+    game->setMode(Game::MODE_NAME_ENTRY);
+    run->tick(3);  // the first paint lays the grid out
+    gamelib::VirtualKeyboard* kb = game->keyboard.get();
+
+    zdr::microedition::lcdui::ZGraphicsPtr g = ScreenCanvas::graphics;
+    g->setClip(0, 0, 240, 320);
+    g->setColor(0x102030);
+    g->fillRect(0, 0, 240, 320);
+    game->view->playImage = nullptr;  // the frame painted over the plain colour alone
+    game->paint(g);
+    ScreenCanvas::flushGraphics();
+    const platform::display::Surface* s = run->host.backBuffer();
+    std::uint16_t back = s->pixel(0, 0);
+    int fh = ScreenCanvas::fonts->get(kb->fontIndex)->getHeight();
+    EXPECT_GT(inkIn(s, 0, kb->textY - 3 * fh, 240, 2 * fh, back), 20) << "no title above the name";
+    EXPECT_GT(inkIn(s, 0, 320 - 2 * fh, 80, 2 * fh, back), 10) << "no left soft-key label";
+    EXPECT_GT(inkIn(s, 160, 320 - 2 * fh, 80, 2 * fh, back), 10) << "no right soft-key label";
+    EXPECT_GT(inkIn(s, kb->textX, kb->textY - 4, 60, fh, back), 10) << "the typed name is not shown";
+
+    // the frame moved onto "OK" (up wraps to the last row, left from "<-"),
+    // then Return
+    run->press(38);
+    run->press(37);
+    run->press(37);
+    ASSERT_EQ(kb->characters->length(), kb->selected) << "the frame is not on OK";
+    const int keySelect = 10002;  // Return, as the host hands it on
+    run->press(keySelect);
+    EXPECT_EQ(Game::MODE_MENU, game->mode);
+    EXPECT_EQ("AB", game->hiscores->getName()->toUtf8());
+}

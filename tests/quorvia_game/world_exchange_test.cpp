@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "GameActions.h"
@@ -289,35 +293,93 @@ TEST_F(WorldTest, PeerThatNeverAnswersKeepsTheBoxUntilCancel)
     EXPECT_TRUE(tickUntil([&] { return silent.peer.accepted() == 2; }));
 }
 
-TEST_F(WorldTest, RefusedRequestClosesTheConnectionAndLeavesTheBoxForCancel)
+// A port on the loopback with nobody listening.
+int closedPort()
 {
-    Peer refusing([](int fd) { testpeer::writeAll(fd, httpReply("500 Internal Server Error", "oops")); });
-    ServerSetting setting(refusing.peer.port());
-    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
-    run.tick();
-    ASSERT_TRUE(run.game->requestPending);
-    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
-    EXPECT_TRUE(refusing.waitClosed(1)) << "the refused request's socket is closed";
-    EXPECT_FALSE(run.game->connection);
-    run.ticks(10);
-    EXPECT_TRUE(loadingBoxOnTop()) << "nothing shown; the box stays until CANCEL";
-    EXPECT_EQ("", reply());
-
-    run.menuKey(KEY_SOFT_RIGHT);
-    EXPECT_TRUE(run.mainMenuOnTop());
-    EXPECT_FALSE(run.game->hiscores->submitted);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
 }
 
-TEST_F(WorldTest, BrokenStatusLineIsDroppedLikeARefusal)
+// No server, a refusal, a 404 or a broken status line: the box says that
+// the exchange failed, keeps CANCEL, and the socket is closed.
+TEST_F(WorldTest, FailedExchangeSaysSoInTheBoxAndKeepsCancel)
 {
-    Peer broken([](int fd) { testpeer::writeAll(fd, "<html><body>not here</body></html>\r\n\r\n"); });
-    ServerSetting setting(broken.peer.port());
-    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
-    run.tick();
-    ASSERT_TRUE(run.game->requestPending);
-    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
-    EXPECT_TRUE(broken.waitClosed(1));
-    EXPECT_TRUE(loadingBoxOnTop());
+    struct Case {
+        const char* name;
+        std::function<void(int fd)> reply;  // null: nobody listens
+    };
+    const Case cases[] = {
+        {"no server", nullptr},
+        {"500", [](int fd) { testpeer::writeAll(fd, httpReply("500 Internal Server Error", "oops")); }},
+        {"404", [](int fd) { testpeer::writeAll(fd, httpReply("404 Not Found", "not here")); }},
+        {"broken status line", [](int fd) { testpeer::writeAll(fd, "<html><body>not here</body></html>\r\n\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Peer> peer;
+        if (c.reply) {
+            peer.reset(new Peer(c.reply));
+        }
+        ServerSetting setting(peer ? peer->peer.port() : closedPort());
+        post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+        run.tick();
+        ASSERT_TRUE(tickUntil([&] { return run.topShows(L"WORLD_SCORES_FAILED"); }, 1500))
+            << "the box never said that the exchange failed";
+        EXPECT_FALSE(loadingBoxOnTop());
+        EXPECT_FALSE(run.game->requestPending);
+        EXPECT_FALSE(run.game->connection);
+        if (peer) {
+            EXPECT_TRUE(peer->waitClosed(1)) << "the failed request's socket is closed";
+        }
+        EXPECT_EQ("", reply());
+        EXPECT_TRUE(run.topShows(L"CANCEL"));
+        run.ticks(10);
+        run.menuKey(KEY_SOFT_RIGHT);
+        EXPECT_TRUE(run.mainMenuOnTop());
+        EXPECT_FALSE(run.game->hiscores->submitted) << "the next request fetches anew";
+    }
+}
+
+// The screen after an exchange says which table it shows: the world's, or
+// the player's own when the server's table came back empty.
+TEST_F(WorldTest, ShownTableIsLabelled)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        const wchar_t* title;
+    };
+    const Case cases[] = {
+        {"rows", "1-*-ANNA-*-9\n", L"WORLD_SCORES_TITLE"},
+        {"empty", "", L"LOCAL_SCORES_TITLE"},
+        {"no row in the format", "<html>maintenance</html>\n", L"LOCAL_SCORES_TITLE"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = c.body;
+        Peer server([body](int fd) {
+            testpeer::writeAll(fd, httpReply("200 OK", body));
+            ::shutdown(fd, SHUT_WR);
+        });
+        ServerSetting setting(server.peer.port());
+        // the normal and the hardcore table in turn, each fetched once
+        post(n++ % 2 == 0 ? GameAction::ACTION_WORLD_HISCORES_NORMAL : GameAction::ACTION_WORLD_HISCORES_HARDCORE);
+        ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending && !loadingBoxOnTop(); }));
+        ASSERT_TRUE(tickUntil([&] { return run.topShows(c.title); }, 50)) << "no label";
+        run.ticks(10);
+        run.menuKey(KEY_SOFT_RIGHT);
+        ASSERT_TRUE(run.mainMenuOnTop());
+        run.game->hiscores->submitted = false;
+        run.game->hardcoreHiscores->submitted = false;
+    }
 }
 
 TEST_F(WorldTest, ReplyInPiecesIsShownOnceThePeerCloses)

@@ -207,8 +207,11 @@ public:
     ZStringPtr readReplyChunk();
     // the reply is complete: ACTION_REQUEST_DONE posted, connection closed
     void finishScoreExchange();
-    // a failed or refused request: flags cleared, connection closed
+    // flags cleared, connection closed
     void dropScoreConnection();
+    // a request that could not be opened, connected or was refused: dropped,
+    // and the loading box says so (CANCEL stays)
+    void failScoreExchange();
     // the loading box on the screen stack, or null
     gamelib::GUIWidgetPtr findLoadingBox();
     // ACTION_REQUEST_DONE: the box replaced by the world hiscore screen

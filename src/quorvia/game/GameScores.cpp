@@ -65,8 +65,8 @@ void Game::startScoreExchange()
         requestPending = 1;
     });
     // a connection that could not be set up is not left open
-    if (!requestPending && !connection.isNull()) {
-        dropScoreConnection();
+    if (!requestPending) {
+        failScoreExchange();
     }
 }
 
@@ -83,9 +83,13 @@ void Game::pollScoreExchangeStep()
         return;
     }
     if (!requestSent) {
-        if (connection->getState() == 2) {
+        int state = connection->getState();
+        if (state == 2) {
             requestSent = 1;
             connection->sendRequest();
+        } else if (state == 0) {
+            // the connect failed: no server, or it refused
+            failScoreExchange();
         }
         return;
     }
@@ -97,7 +101,7 @@ void Game::pollScoreExchangeStep()
         // a broken status line or header block, or another code than 200:
         // the request is dropped and its socket closed
         if (connection->getExchangeState() == ZHttpConnection::STATE_FAILED || connection->getResponseCode() != 200) {
-            dropScoreConnection();
+            failScoreExchange();
             return;
         }
         replyStream = connection->openDataInputStream();
@@ -177,6 +181,23 @@ void Game::dropScoreConnection()
     ZHttpConnectionPtr open = connection;
     connection = nullptr;
     open->close();
+}
+
+void Game::failScoreExchange()
+{
+    if (connection.isNull()) {
+        requestSent = 0;
+        requestPending = 0;
+        replyStream = nullptr;
+    } else {
+        dropScoreConnection();
+    }
+    // nothing was fetched: the next request asks again
+    exchangeTable->submitted = false;
+    GUIWidgetPtr box = findLoadingBox();
+    if (!box.isNull()) {
+        view->showWorldScoresFailed(box);
+    }
 }
 
 void Game::cancelScoreExchange()

@@ -122,10 +122,35 @@ void GameView::paint(ZGraphicsPtr g, int viewMode, int playState)
         break;
     case VIEW_NAME_ENTRY:
         keyboard->paint(g, playImage);
+        paintNameEntryLabels(g);
         break;
     default:
         break;
     }
+}
+
+void GameView::paintNameEntryLabels(ZGraphicsPtr g)
+{
+    const int w = ScreenCanvas::width;
+    const int h = ScreenCanvas::height;
+    const int bottom = gamelib::GUIWidget::ALIGN_BOTTOM;
+    int previousFont = ScreenCanvas::currentFont;
+    g->setClip(0, 0, w, h);
+
+    // the title above the typed name, in the name's font
+    ScreenCanvas::setFont(keyboard->fontIndex);
+    int fh = ScreenCanvas::getFontHeight();
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_ENTRY_TITLE")), w >> 1, keyboard->textY - 2 * fh,
+                             kit::CENTRED, 255);
+
+    // the soft keys: the left one confirms, the right one deletes
+    ScreenCanvas::setFont(5);
+    int margin = w >> 5;
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"OK")), margin, h - margin,
+                             gamelib::GUIWidget::ALIGN_LEFT | bottom, 255);
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_ENTRY_DELETE")), w - margin, h - margin,
+                             gamelib::GUIWidget::ALIGN_RIGHT | bottom, 255);
+    ScreenCanvas::setFont(previousFont);
 }
 
 void GameView::layoutMap()

@@ -96,6 +96,8 @@ public:
 
     // ---- screen kit
     GUIModalScreenPtr buildMenuFrame(ZStringPtr leftKey, ZStringPtr rightKey, GUIModalScreenPtr screen);
+    // the text of key centred in the screen's top bar
+    void addScreenTitle(GUIModalScreenPtr screen, ZStringPtr key);
     GUIWidgetPtr createMenuButton(GUIWidgetPtr widget);
     GUIWidgetPtr createPlainButton(GUIWidgetPtr widget);
     void addScrollArrows(GUIWidgetPtr scrolled, GUIWidgetPtr screen, bool withArrows);
@@ -114,6 +116,10 @@ public:
     void askTerminateGame();
     void askRefreshWorldHiscores();
     void showLoadingBox();
+    // the name entry's title and soft-key labels over the keyboard
+    void paintNameEntryLabels(ZGraphicsPtr g);
+    // the loading box's text replaced by the failure of the world exchange
+    void showWorldScoresFailed(GUIWidgetPtr loadingBox);
     GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url);
     void showOpenUrlMessage(ZStringPtr url);
 
