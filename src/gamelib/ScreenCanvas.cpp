@@ -1,5 +1,7 @@
 #include "ScreenCanvas.h"
 
+#include <vector>
+
 #include "GameLib.h"
 #include "ZGraphics.h"
 #include "ZStatics.h"
@@ -266,6 +268,8 @@ void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry
         drawString(g, s, x, ry + rh / 2 - fh / 2, anchor | ZGraphics::VCENTER, alpha);
         return;
     }
+    // the lines first: the block is centred in the rectangle as one line is
+    std::vector<ZStringPtr> lines;
     ZStringPtr rest = s;
     while (stringWidth(rest) > rw) {
         ZStringPtr line = rest;
@@ -286,11 +290,18 @@ void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry
             }
             line = rest->substring(0, cut);
         }
-        drawString(g, line, x, y, anchor, alpha);
+        lines.push_back(line);
         rest = rest->substring(cut + 1);
+    }
+    lines.push_back(rest);
+    int blockHeight = int(lines.size()) * fh;
+    if (blockHeight < rh) {
+        y = ry + (rh - blockHeight) / 2;
+    }
+    for (const ZStringPtr& line : lines) {
+        drawString(g, line, x, y, anchor, alpha);
         y += fh;
     }
-    drawString(g, rest, x, y, anchor, alpha);
 }
 
 void ScreenCanvas::initFonts(ZStringPtr prefix)

@@ -108,7 +108,9 @@ TEST_F(ActionsTest, SettingsFollowTheSoundSwitchAndStoreTheVolumes)
     GUIWidgetPtr music = settings->findById(2, false);
     ASSERT_TRUE(sound && music);
     EXPECT_TRUE(sound->hasState(GUIWidget::STATE_ENABLED));
-    EXPECT_NEAR(Game::DEFAULT_SOUND_VOLUME, zdr::lang::zcast<gamelib::GUISlider>(sound)->getValue(), 4);
+    // the default volume is shown as it is, and opening the screen keeps it
+    EXPECT_EQ(Game::DEFAULT_SOUND_VOLUME, zdr::lang::zcast<gamelib::GUISlider>(sound)->getValue());
+    EXPECT_EQ(Game::DEFAULT_SOUND_VOLUME, run.game->soundManager->getSoundVolume());
 
     ASSERT_TRUE(run.choose(L"SOUND_ON"));
     run.ticks(5);

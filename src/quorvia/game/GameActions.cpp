@@ -50,7 +50,10 @@ void setSliderValue(GUIWidgetPtr settings, int id, int value)
 {
     GUISliderPtr slider = zcast<GUISlider>(settings->findById(id, false));
     if (!slider.isNull()) {
+        // the volume as it is, also between two of the slider's steps
+        slider->snap = false;
         slider->setValue(value);
+        slider->snap = true;
     }
 }
 

@@ -409,7 +409,10 @@ GameView::GUIModalScreenPtr GameView::buildSettingsScreen(bool inGame)
         slider->setMin(0);
         slider->setMax(64);
         slider->step = 4;
+        // the volume as it is, also between two steps (the default 30 is)
+        slider->snap = false;
         slider->setValue(s.volume);
+        slider->snap = true;
         const int focusedAndEnabled = GUIWidget::STATE_ENABLED | GUIWidget::STATE_FOCUSED;
         slider->addAnimationPart(GUIWidget::PART_SLIDER_THUMB, menuImages, 33, false, focusedAndEnabled,
                                  focusedAndEnabled);
