@@ -101,6 +101,10 @@ TEST_F(ActionsTest, LanguageArrowsWrapAreStoredAndTheNextStartSkipsTheList)
 
 TEST_F(ActionsTest, SettingsFollowTheSoundSwitchAndStoreTheVolumes)
 {
+    // the default volume, between two of the slider's steps (set again:
+    // without the host, the sound kit starts with the first sound and its
+    // own volumes)
+    run.game->soundManager->setSoundVolume(Game::DEFAULT_SOUND_VOLUME);
     ASSERT_TRUE(run.choose(L"SETTINGS"));
     ASSERT_TRUE(run.tickUntil([&] { return run.topShows(L"SOUND_ON"); }, 10));
     GUIWidgetPtr settings = run.top();
@@ -108,7 +112,7 @@ TEST_F(ActionsTest, SettingsFollowTheSoundSwitchAndStoreTheVolumes)
     GUIWidgetPtr music = settings->findById(2, false);
     ASSERT_TRUE(sound && music);
     EXPECT_TRUE(sound->hasState(GUIWidget::STATE_ENABLED));
-    // the default volume is shown as it is, and opening the screen keeps it
+    // the volume is shown as it is, and opening the screen keeps it
     EXPECT_EQ(Game::DEFAULT_SOUND_VOLUME, zdr::lang::zcast<gamelib::GUISlider>(sound)->getValue());
     EXPECT_EQ(Game::DEFAULT_SOUND_VOLUME, run.game->soundManager->getSoundVolume());
 
