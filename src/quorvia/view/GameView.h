@@ -179,7 +179,9 @@ public:
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
     void paintLevelEndPanel(ZGraphicsPtr g);
-    void paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight);
+    // the right, almost and wrong badges beside the counts of the results
+    // text drawn at (x, y), width wide
+    void paintBadges(ZGraphicsPtr g, int x, int y, int width);
     void paintDiagram(ZGraphicsPtr g);
     void paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb, int sx,
                            int sy);
