@@ -409,6 +409,8 @@ GameView::GUIModalScreenPtr GameView::buildSettingsScreen(bool inGame)
         slider->setMin(0);
         slider->setMax(64);
         slider->step = 4;
+        // the button's rect 1: a track inset from its rounded ends
+        slider->trackKey = 1;
         // the volume as it is, also between two steps (the default 30 is)
         slider->snap = false;
         slider->setValue(s.volume);
