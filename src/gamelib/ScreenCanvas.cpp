@@ -1,7 +1,5 @@
 #include "ScreenCanvas.h"
 
-#include <vector>
-
 #include "GameLib.h"
 #include "ZGraphics.h"
 #include "ZStatics.h"
@@ -25,6 +23,8 @@ ZGraphicsPtr ScreenCanvas::graphics;
 static ZStatics::Entry graphicsEntry(ScreenCanvas::graphics, ZStatics::RELEASE_GAME_LIBRARY);
 ImageFontArrayPtr ScreenCanvas::fonts;
 static ZStatics::Entry fontsEntry(ScreenCanvas::fonts, ZStatics::RELEASE_GAME_LIBRARY);
+WrappedTextPtr ScreenCanvas::wrapped;
+static ZStatics::Entry wrappedEntry(ScreenCanvas::wrapped, ZStatics::RELEASE_GAME_LIBRARY);
 
 int ScreenCanvas::width = 0;
 int ScreenCanvas::height = 0;
@@ -258,47 +258,25 @@ void ScreenCanvas::drawString(ZGraphicsPtr g, ZStringPtr s, int x, int y, int an
     font()->drawString(g, s, x, y, anchor, alpha);
 }
 
+// The text is wrapped again only when it, the width or the font changed
+// since the last call; a text that fits stands centred in the rectangle,
+// and so does the block of wrapped lines.
 void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry, int rw, int rh, int anchor,
                                     int alpha)
 {
+    ImageFont* current = font();
+    if (wrapped.isNull() || !wrapped->isFor(current, s.get(), rw)) {
+        wrapped = new WrappedText(ImageFontPtr(current), s, rw);
+    }
     int fh = getFontHeight();
     int x = rx + rw / 2;
-    int y = ry;
-    if (stringWidth(s) <= rw) {
+    if (wrapped->fitsOnOneLine) {
         drawString(g, s, x, ry + rh / 2 - fh / 2, anchor | ZGraphics::VCENTER, alpha);
         return;
     }
-    // the lines first: the block is centred in the rectangle as one line is
-    std::vector<ZStringPtr> lines;
-    ZStringPtr rest = s;
-    while (stringWidth(rest) > rw) {
-        ZStringPtr line = rest;
-        int cut = -1;
-        while (stringWidth(line) > rw) {
-            int blank = line->lastIndexOf(jchar(' '));
-            if (blank < 0) {
-                break;
-            }
-            line = line->substring(0, blank);
-            cut = blank;
-        }
-        if (cut < 0) {
-            // a word wider than the rectangle stands on a line of its own
-            cut = rest->indexOf(jchar(' '));
-            if (cut < 0) {
-                break;
-            }
-            line = rest->substring(0, cut);
-        }
-        lines.push_back(line);
-        rest = rest->substring(cut + 1);
-    }
-    lines.push_back(rest);
-    int blockHeight = int(lines.size()) * fh;
-    if (blockHeight < rh) {
-        y = ry + (rh - blockHeight) / 2;
-    }
-    for (const ZStringPtr& line : lines) {
+    int blockHeight = int(wrapped->lines.size()) * fh;
+    int y = blockHeight < rh ? ry + (rh - blockHeight) / 2 : ry;
+    for (const ZStringPtr& line : wrapped->lines) {
         drawString(g, line, x, y, anchor, alpha);
         y += fh;
     }
