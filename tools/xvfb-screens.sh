@@ -3,7 +3,7 @@
 # a level to the hiscore entry and out, then a second start through the
 # settings (both ends of the volume sliders), the world scores without a
 # server and the about screen, and a start at a size without a profile
-# (its error box); and keeps a picture of every screen:
+# (its reason in stderr.txt); and keeps a picture of every screen:
 # <build dir>/screens/NN_name.png (the screen as drawn) and
 # <build dir>/screens/x11_NN_name.png (the whole X display, window included).
 # usage: tools/xvfb-screens.sh [build dir] [WxH]     (default: build 240x320)
@@ -68,7 +68,10 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     steps Down 2
     printf 'key Return\nwait 1500\nshot 24_world_modes\nkey Return\nwait 4000\nshot 25_world_failed\n'
     printf 'key F2\nwait 1500\n'
-    steps Down 4
+    # the local table under its title
+    steps Up 1
+    printf 'key Return\nwait 1500\nkey Return\nwait 1500\nshot 27_local_scores\nkey F2\nwait 1500\n'
+    steps Down 5
     printf 'key Return\nwait 1500\nshot 26_about\nkey F1\nwait 1200\nexit\n'
 } >"$work/extras.txt"
 
@@ -128,11 +131,10 @@ play "$work" "$work/input.txt" || echo "xvfb-screens: the game ended with status
 play "$work/extras" "$work/extras.txt" QUORVIA_SCORE_SERVER=127.0.0.1:9 \
     || echo "xvfb-screens: the second start ended with status $?" >&2
 
-# a size without a profile: the error box waits for the player, so it is
-# taken from the display and the program is ended
+# a size without a profile: the reason goes to stderr.txt (the error box's
+# line); the box waits for the player, so the program is ended
 start "$work/refused" "$work/extras.txt" QUORVIA_SCREEN=200x300
 sleep 6
-DISPLAY="$display" import -window root "$out/x11_30_refused_size.png" 2>/dev/null || true
 kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
 game_pid=""

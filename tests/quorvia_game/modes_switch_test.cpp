@@ -291,6 +291,16 @@ TEST_F(ModesTest, NameEntryHasATitleSoftKeyLabelsAndReturnOnOkConfirms)
     std::uint16_t back = s->pixel(0, 0);
     int fh = ScreenCanvas::fonts->get(kb->fontIndex)->getHeight();
     EXPECT_GT(inkIn(s, 0, kb->textY - 3 * fh, 240, 2 * fh, back), 20) << "no title above the name";
+    int left = 0;
+    int right = 239;
+    while (left < 240 && inkIn(s, left, kb->textY - 3 * fh, 1, 2 * fh, back) == 0) {
+        left++;
+    }
+    while (right > 0 && inkIn(s, right, kb->textY - 3 * fh, 1, 2 * fh, back) == 0) {
+        right--;
+    }
+    EXPECT_NEAR(240, left + right, 6) << "the title is not centred: ink from " << left << " to " << right;
+    EXPECT_EQ(0, inkIn(s, 236, 0, 4, 320, back) + inkIn(s, 0, 0, 4, 320, back)) << "a label touches the edge";
     EXPECT_GT(inkIn(s, 0, 320 - 2 * fh, 80, 2 * fh, back), 10) << "no left soft-key label";
     EXPECT_GT(inkIn(s, 160, 320 - 2 * fh, 80, 2 * fh, back), 10) << "no right soft-key label";
     EXPECT_GT(inkIn(s, kb->textX, kb->textY - 4, 60, fh, back), 10) << "the typed name is not shown";
@@ -305,4 +315,26 @@ TEST_F(ModesTest, NameEntryHasATitleSoftKeyLabelsAndReturnOnOkConfirms)
     run->press(keySelect);
     EXPECT_EQ(Game::MODE_MENU, game->mode);
     EXPECT_EQ("AB", game->hiscores->getName()->toUtf8());
+}
+
+// The name entry at both screen sizes, as PNGs for a person to look at.
+TEST(NameEntryPictures, BothSizes)
+{
+    if (!gametest::haveGameDat()) {
+        GTEST_SKIP() << "no data set at " << gametest::gameDat();
+    }
+    for (const std::pair<int, int>& size : {std::make_pair(240, 320), std::make_pair(480, 640)}) {
+        TestClock clock{900000, 0};
+        ProgramFolder folder{"name_entry_" + std::to_string(size.first)};
+        GameRun run(size.first, size.second);
+        run.game->hiscores->setName(ZStringPtr(L"HOST"));
+        // over the game's end panel, as after a game
+        run.game->logic->newGame();
+        run.game->view->prepareResults(quorvia::GameView::STATE_GAME_OVER);
+        run.game->setMode(Game::MODE_NAME_ENTRY);
+        run.tick(3);
+        std::string name = "name_entry_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+        apptest::writeSurfacePng(name, run.host.backBuffer());
+        EXPECT_EQ(Game::MODE_NAME_ENTRY, run.game->mode);
+    }
 }

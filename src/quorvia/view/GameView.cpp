@@ -133,7 +133,7 @@ void GameView::paintNameEntryLabels(ZGraphicsPtr g)
 {
     const int w = ScreenCanvas::width;
     const int h = ScreenCanvas::height;
-    const int bottom = gamelib::GUIWidget::ALIGN_BOTTOM;
+    using zdr::microedition::lcdui::ZGraphics;
     int previousFont = ScreenCanvas::currentFont;
     g->setClip(0, 0, w, h);
 
@@ -141,15 +141,15 @@ void GameView::paintNameEntryLabels(ZGraphicsPtr g)
     ScreenCanvas::setFont(keyboard->fontIndex);
     int fh = ScreenCanvas::getFontHeight();
     ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_ENTRY_TITLE")), w >> 1, keyboard->textY - 2 * fh,
-                             kit::CENTRED, 255);
+                             ZGraphics::HCENTER | ZGraphics::VCENTER, 255);
 
     // the soft keys: the left one confirms, the right one deletes
     ScreenCanvas::setFont(5);
     int margin = w >> 5;
-    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"OK")), margin, h - margin,
-                             gamelib::GUIWidget::ALIGN_LEFT | bottom, 255);
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"OK")), margin, h - margin, ZGraphics::LEFT | ZGraphics::BOTTOM,
+                             255);
     ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_ENTRY_DELETE")), w - margin, h - margin,
-                             gamelib::GUIWidget::ALIGN_RIGHT | bottom, 255);
+                             ZGraphics::RIGHT | ZGraphics::BOTTOM, 255);
     ScreenCanvas::setFont(previousFont);
 }
 
