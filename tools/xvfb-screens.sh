@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays the game under Xvfb in its real window, from the first start through
 # a level to the hiscore entry and out, then a second start through the
-# settings (both ends of the volume sliders), the world scores without a
-# server and the about screen, and a start at a size without a profile
+# settings (both ends of the volume sliders) and the world scores without a
+# server, and a start at a size without a profile
 # (its reason in stderr.txt); and keeps a picture of every screen:
 # <build dir>/screens/NN_name.png (the screen as drawn) and
 # <build dir>/screens/x11_NN_name.png (the whole X display, window included).
@@ -57,7 +57,7 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     # the settings: the sound slider at its lowest and highest
     steps Down 2
     printf 'key Return\nwait 1500\nshot 20_settings\n'
-    steps Down 2
+    steps Down 1
     printf 'wait 600\nshot 21_slider_focused\n'
     steps Left 18
     printf 'wait 600\nshot 22_slider_lowest\n'
@@ -67,12 +67,7 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     # the world scores with no server: the box says so
     steps Down 2
     printf 'key Return\nwait 1500\nshot 24_world_modes\nkey Return\nwait 4000\nshot 25_world_failed\n'
-    printf 'key F2\nwait 1500\n'
-    # the local table under its title
-    steps Up 1
-    printf 'key Return\nwait 1500\nkey Return\nwait 1500\nshot 27_local_scores\nkey F2\nwait 1500\n'
-    steps Down 5
-    printf 'key Return\nwait 1500\nshot 26_about\nkey F1\nwait 1200\nexit\n'
+    printf 'key F2\nwait 1500\nexit\n'
 } >"$work/extras.txt"
 
 display=""
