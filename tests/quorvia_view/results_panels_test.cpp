@@ -48,16 +48,25 @@ protected:
         }
     }
 
-    // The panel's badges: x - t with t = panelWidth / 3, from y + 4 (fh + fh / 4).
+    // The panel's badges at x - t (t = panelWidth / 3), each centred on the
+    // line of its count: the last three of the text's eight lines.
     void expectBadges(int titleY)
     {
-        ScreenCanvas::setFont(0);
-        int fh = ScreenCanvas::getFontHeight();
-        int x = 120 - 150 / 3;
-        int y = titleY + 4 * (fh + (fh >> 2));
+        const int x = 120 - 150 / 3;
+        int lineHeight = view->resultsText->getHeight(2 * (150 / 3)) / 8;
+        ASSERT_GT(lineHeight, 0);
         for (int i = 0; i < 3; i++) {
-            EXPECT_EQ(rgb565(colour::badge(i)), pixel(x + 2, y + 2)) << "badge " << i;
-            y += fh + ((fh >> 2) >> 2);
+            int first = -1;
+            int last = -1;
+            for (int row = titleY; row < 320; row++) {
+                if (pixel(x + 2, row) == rgb565(colour::badge(i))) {
+                    first = first < 0 ? row : first;
+                    last = row;
+                }
+            }
+            ASSERT_GE(first, 0) << "badge " << i << " not drawn";
+            int lineTop = titleY + (5 + i) * lineHeight;
+            EXPECT_NEAR(first + last, 2 * lineTop + lineHeight - 1, 2) << "badge " << i << " beside its count";
         }
     }
 

@@ -102,6 +102,8 @@ public:
 
     // ---- screen kit
     GUIModalScreenPtr buildMenuFrame(ZStringPtr leftKey, ZStringPtr rightKey, GUIModalScreenPtr screen);
+    // the text of key centred in the screen's top bar
+    void addScreenTitle(GUIModalScreenPtr screen, ZStringPtr key);
     GUIWidgetPtr createMenuButton(GUIWidgetPtr widget);
     GUIWidgetPtr createPlainButton(GUIWidgetPtr widget);
     void addScrollArrows(GUIWidgetPtr scrolled, GUIWidgetPtr screen, bool withArrows);
@@ -120,6 +122,10 @@ public:
     void askTerminateGame();
     void askRefreshWorldHiscores();
     void showLoadingBox();
+    // the name entry's title and soft-key labels over the keyboard
+    void paintNameEntryLabels(ZGraphicsPtr g);
+    // the loading box's text replaced by the failure of the world exchange
+    void showWorldScoresFailed(GUIWidgetPtr loadingBox);
     GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url);
     void showOpenUrlMessage(ZStringPtr url);
 
@@ -197,7 +203,9 @@ public:
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
     void paintLevelEndPanel(ZGraphicsPtr g);
-    void paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight);
+    // the right, almost and wrong badges beside the counts of the results
+    // text drawn at (x, y), width wide
+    void paintBadges(ZGraphicsPtr g, int x, int y, int width);
     void paintDiagram(ZGraphicsPtr g);
     void loadDiagramCurves();
     void paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb, int sx,

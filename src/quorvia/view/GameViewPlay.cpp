@@ -342,7 +342,11 @@ void GameView::paintQuestionBar(ZGraphicsPtr g)
             flagIndex = q;
         }
         if (!flagImage.isNull()) {
-            g->drawImageAlpha(flagImage, w >> 1, h - (questionBarHeight >> 2), questionBarAlpha, CENTRED);
+            // in the middle of the bar's text box, clear of the bottom edge
+            int fh = flagImage->getHeight();
+            int y = h + box.y + (box.h >> 1);
+            int lowest = h - (h >> 6) - 1 - (fh >> 1);
+            g->drawImageAlpha(flagImage, w >> 1, y < lowest ? y : lowest, questionBarAlpha, CENTRED);
             return;
         }
         // no flag picture: the question's text stands in for it

@@ -31,6 +31,9 @@ const int COLOUR_ADVANCED = 0xE72829;
 const int COLOUR_EXPERT = 0xF46F03;
 const int COLOUR_PLAYER = 0x0ED511;
 
+// two blank lines, three figures, three counts
+const int RESULTS_LINES = 8;
+
 ZStringPtr decimal(int n) { return ZStringPtr(L"") + n; }
 
 // The end states whose panel is the game over one.
@@ -166,7 +169,7 @@ void GameView::paintGameEndPanel(ZGraphicsPtr g, int state)
 
     int t = panelWidth / 3;
     resultsText->draw(g, x - t, y, 2 * t, h);
-    paintBadges(g, x - t, y + 4 * (fh + (fh >> 2)), fh >> 2, fh);
+    paintBadges(g, x - t, y, 2 * t);
 }
 
 void GameView::paintLevelEndPanel(ZGraphicsPtr g)
@@ -189,21 +192,25 @@ void GameView::paintLevelEndPanel(ZGraphicsPtr g)
     signFrame = signImages->drawAnimationOnce(g, 0, x + (tw >> 1) + sw, y + sh / 5 - (sh >> 1), signFrame);
 
     ScreenCanvas::setFont(0);
-    int fh = ScreenCanvas::getFontHeight();
     int t = panelWidth / 3;
     resultsText->draw(g, x - t, y, 2 * t, h);
-    paintBadges(g, x - t, y + 4 * (fh + (fh >> 2)), fh >> 2, fh);
+    paintBadges(g, x - t, y, 2 * t);
 }
 
-void GameView::paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight)
+void GameView::paintBadges(ZGraphicsPtr g, int x, int y, int width)
 {
     if (badgeImages.isNull()) {
         badgeImages = new ImageManager();
         badgeImages->load(ZStringPtr(L"img/znachki"));
     }
+    // the results text has RESULTS_LINES lines of one height; the last
+    // three are the counts, each badge is centred on its count's line
+    int lineHeight = resultsText->getHeight(width) / RESULTS_LINES;
+    int line = y + (RESULTS_LINES - 3) * lineHeight;
     for (int i = 0; i < 3; i++) {
-        badgeImages->drawAnimation(g, i, x, y, 0, 0, false, 255);
-        y += lineHeight + (gap >> 2);
+        int bh = badgeImages->getAnimationHeight(i);
+        badgeImages->drawAnimation(g, i, x, line + ((lineHeight - bh) >> 1), 0, 0, false, 255);
+        line += lineHeight;
     }
 }
 
@@ -224,21 +231,32 @@ void GameView::paintDiagram(ZGraphicsPtr g)
 
     ScreenCanvas::setFont(2);
     int fh = ScreenCanvas::getFontHeight();
+    // every level is marked; where two-digit numbers would run together
+    // only every other level is numbered
+    int gap = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+    int every = ScreenCanvas::stringWidth(decimal(12)) + gap > sx ? 2 : 1;
+    int labelY = y1 + (fh >> 2) + 4;
     for (int n = 1; n <= 12; n++) {
         int xn = x0 + (n - 1) * sx;
         g->setColor(COLOUR_AXES);
         g->fillRect(xn, y1, 1, 4);
+        if ((n - 1) % every != 0) {
+            continue;
+        }
         ZStringPtr label = decimal(n);
         int lw = ScreenCanvas::stringWidth(label);
-        ScreenCanvas::drawString(g, label, xn - lw / 2, y1 + (fh >> 2) + 4, TOP_LEFT, 255);
+        ScreenCanvas::drawString(g, label, xn - lw / 2, labelY, TOP_LEFT, 255);
     }
+    // the scale's numbers end short of their marks and clear of the edge
+    int margin = (w >> 6) + 1;
     for (int v = 30; v <= 100; v += 10) {
         int yv = y1 - ((v - 20) / 10) * sy;
         g->setColor(COLOUR_AXES);
         g->fillRect(x0 - 3, yv, 4, 1);
         ZStringPtr label = decimal(v);
         int lw = ScreenCanvas::stringWidth(label);
-        ScreenCanvas::drawString(g, label, x0 - lw - (lw >> 2) - 3, yv - (fh >> 1), TOP_LEFT, 255);
+        int lx = x0 - lw - (lw >> 2) - 3;
+        ScreenCanvas::drawString(g, label, lx < margin ? margin : lx, yv - (fh >> 1), TOP_LEFT, 255);
     }
 
     int bx = x0 + 3;
@@ -266,7 +284,9 @@ void GameView::paintDiagram(ZGraphicsPtr g)
     ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"PROGRESS_DIAGRAM")), w >> 1, y0 >> 2, CENTRED, 255);
 
     ScreenCanvas::setFont(2);
-    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_X")), x1, y1, CENTRE_BOTTOM, 255);
+    // "Levels" under the level numbers, ending at the axis' end
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_X")), x1, labelY + fh,
+                             ZGraphics::RIGHT | ZGraphics::TOP, 255);
     ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"RATING")), x0, y0 - (fh >> 1), CENTRE_BOTTOM, 255);
     ScreenCanvas::drawString(g, ZStringPtr(L"IQ"), w >> 1, y0 - (fh >> 1), CENTRE_BOTTOM, 255);
 
