@@ -55,10 +55,11 @@ script="$work/input.txt"
     echo "exit"
 } > "$script"
 
-# the same start, then a new game: level 1 answered with the digit keys
+# the same start, then a new game (the main menu's "New game", then its
+# first mode, to the level map): level 1 answered with the digit keys
 played="$work/played.txt"
 {
-    head -n 7 "$script"
+    printf 'wait 3000\nkey Return\nwait 1500\nkey F1\nwait 1500\nkey F1\nwait 2000\n'
     printf 'key F1\nwait 1200\nkey F1\nwait 1500\nkey Return\nwait 1200\nkey Return\nwait 3000\n'
     for _ in 1 2 3 4 5 6 7; do printf 'key 5\nwait 1000\nkey 5\nwait 2500\n'; done
     printf 'mark played\nwait 5000\nexit\n'
