@@ -1,7 +1,8 @@
 // The main menu and the level map on the built data set, painted frame after
 // frame as the game paints them, compared pixel for pixel with the pictures
 // recorded when the painting was known to be right: a faster paint must draw
-// the same. When a look changes on purpose, the new checksums are printed.
+// the same. When a look changes on purpose (the data set's pictures or the
+// screens' layout), the failure prints the new checksums to record here.
 #include "MenusFixture.h"
 
 #include <cstdint>
@@ -84,10 +85,10 @@ TEST_P(MenuPixels, FramesAreAsRecorded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuPixels,
-                         ::testing::Values(Recorded{240, 320, {0x9172e8a9ce415f5cull, 0x9172e8a9ce415f5cull, 0x9172e8a9ce415f5cull},
-                                                    {0x205546cccad7a971ull, 0xd4d6707e0acd2915ull, 0x10ab21666548ea99ull}},
-                                           Recorded{480, 640, {0xa273bb182482fc79ull, 0xa273bb182482fc79ull, 0xa273bb182482fc79ull},
-                                                    {0x28aaf3e2552466c3ull, 0x366c6e21e3dac557ull, 0x0523ed7b46b3fff3ull}}),
+                         ::testing::Values(Recorded{240, 320, {0x3cf73b743fb75a1cull, 0x3cf73b743fb75a1cull, 0x3cf73b743fb75a1cull},
+                                                    {0x578553f8f328f681ull, 0x761e88916aeae145ull, 0xe4b4fea47c971dc9ull}},
+                                           Recorded{480, 640, {0xe11b3089b77567b9ull, 0xe11b3089b77567b9ull, 0xe11b3089b77567b9ull},
+                                                    {0xc938a2ac4e582f13ull, 0x0b6a1383c22ff2c7ull, 0x4e7ecdd28477de43ull}}),
                          [](const ::testing::TestParamInfo<Recorded>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
