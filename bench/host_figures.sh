@@ -74,6 +74,27 @@ await_line() {
     echo "$found"
 }
 
+# await_line, but when the line does not come: the message and the file on
+# standard error, pid ended, and a failure
+await_or_end() {
+    local file="$1" pattern="$2" pid="$3" what="$4"
+    local found; found="$(await_line "$file" "$pattern" "$pid")"
+    if [ -z "$found" ]; then
+        echo "host_figures: $what:" >&2
+        cat "$file" >&2
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    echo "$found"
+}
+
+# ends a program this shell started, and waits for it (not from a subshell:
+# only the parent can wait)
+end_program() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 # CPU share (percent of a core) of pid over the window starting at zero_ms
 # (+settle s); prints "percent peak_kib"
 measure_window() {
@@ -99,16 +120,11 @@ game_idle() {
         QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$script" QUORVIA_FRAME_LOG=1 \
         QUORVIA_INSTANCE="figures$$" exec ./quorvia) 2> "$run/stderr.txt" &
     local pid=$!
-    local mark; mark="$(await_line "$run/stderr.txt" "input script: mark menu at" "$pid")"
-    if [ -z "$mark" ]; then
-        echo "host_figures: the program did not reach the main menu ($size, $driver):" >&2
-        cat "$run/stderr.txt" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    local mark
+    mark="$(await_or_end "$run/stderr.txt" "input script: mark menu at" "$pid" \
+        "the program did not reach the main menu ($size, $driver)")" || return 1
     local figures; figures="$(measure_window "$pid" "$mark")"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
     # the third frame shown is the logo (the first is the empty screen, the second "Loading...")
     local logo; logo="$(awk '/^display: frame 3 shown at/ { print $NF; exit }' "$run/stderr.txt")"
     if [ -n "$logo" ]; then logo=$(( logo - start )); else logo="-"; fi
@@ -122,16 +138,11 @@ floor_idle() {
     local start; start="$(now_ms)"
     "$floor" "$size" $(( settle + window + 3 )) "$driver" 2> "$err" &
     local pid=$!
-    local first; first="$(await_line "$err" "floor: first frame at" "$pid")"
-    if [ -z "$first" ]; then
-        echo "host_figures: the floor program did not present ($size, $driver):" >&2
-        cat "$err" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    local first
+    first="$(await_or_end "$err" "floor: first frame at" "$pid" \
+        "the floor program did not present ($size, $driver)")" || return 1
     local figures; figures="$(measure_window "$pid" "$first")"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
     echo "$figures $(( first - start ))"
 }
 
