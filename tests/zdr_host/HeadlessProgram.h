@@ -1,6 +1,6 @@
 // Test helper: starts the real program headless (SDL's dummy drivers, and
 // none of the caller's own QUORVIA_ and SDL_ settings) with its standard
-// error in a file, and waits for it to end.
+// error in a file, and waits for it to end; a fixture for tests of it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
@@ -92,5 +93,29 @@ inline std::string fileText(const std::string& path)
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// A test of the built program: skipped when the program or its data set is
+// not built; folder is the test's own (prefix and the test's name), empty.
+class BuiltProgramTest : public ::testing::Test {
+protected:
+    explicit BuiltProgramTest(const std::string& prefix) : prefix_(prefix) {}
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(program) || !std::filesystem::exists(data)) {
+            GTEST_SKIP() << "the program or its data set is not built: " << program << ", " << data;
+        }
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::current_path() / (prefix_ + info->name());
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    const std::filesystem::path program = std::filesystem::path(QUORVIA_GAME_DIR) / "quorvia";
+    const std::filesystem::path data = std::filesystem::path(QUORVIA_GAME_DIR) / "game.dat";
+
+private:
+    std::string prefix_;
+};
 
 }  // namespace hosttest

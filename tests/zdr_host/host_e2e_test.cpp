@@ -95,20 +95,16 @@ std::string levelAnswers()
 
 using hosttest::RunResult;
 
-class HostProgram : public ::testing::Test {
+class HostProgram : public hosttest::BuiltProgramTest {
 protected:
-    fs::path folder;
-    fs::path program = fs::path(QUORVIA_GAME_DIR) / "quorvia";
-    fs::path data = fs::path(QUORVIA_GAME_DIR) / "game.dat";
+    HostProgram() : BuiltProgramTest("program_") {}
 
     void SetUp() override
     {
-        if (!fs::exists(program) || !fs::exists(data)) {
-            GTEST_SKIP() << "the program or its data set is not built: " << program << ", " << data;
+        BuiltProgramTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::current_path() / ("program_" + std::string(info->name()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "shots");
         // a folder of its own: the program writes its language file beside itself
         fs::copy_file(program, folder / "quorvia");

@@ -22,21 +22,9 @@ struct Outcome : hosttest::RunResult {
     std::string errors;  // the standard error text
 };
 
-class ProgramRefusal : public ::testing::Test {
+class ProgramRefusal : public hosttest::BuiltProgramTest {
 protected:
-    fs::path folder;
-    fs::path program = fs::path(QUORVIA_GAME_DIR) / "quorvia";
-    fs::path data = fs::path(QUORVIA_GAME_DIR) / "game.dat";
-
-    void SetUp() override
-    {
-        if (!fs::exists(program) || !fs::exists(data)) {
-            GTEST_SKIP() << "the program or its data set is not built: " << program << ", " << data;
-        }
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::current_path() / ("refusal_" + std::string(info->name()));
-        fs::remove_all(folder);
-    }
+    ProgramRefusal() : BuiltProgramTest("refusal_") {}
 
     // A program folder of its own, with a copy of the data set less members
     // (none: a link to the data set itself).
