@@ -1,6 +1,6 @@
 // Archives written byte by byte, for headers no 7-Zip program writes: counts
-// beyond what the reader takes, a packed header whose checksum does not
-// match.
+// beyond what the reader takes, coders that disagree on a block's size, a
+// packed header whose checksum does not match.
 #include "PlatformArchive.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,23 @@ std::uint32_t crcOf(const Bytes& b) {
 Bytes archiveOf(const Bytes& packed, const Bytes& header) {
     Bytes start = littleEndian(packed.size(), 8) + littleEndian(header.size(), 8) + littleEndian(crcOf(header), 4);
     return Bytes("7z\xBC\xAF\x27\x1C\x00\x04", 8) + littleEndian(crcOf(start), 4) + start + packed + header;
+}
+
+// Raw LZMA2 of the bytes, and the coder's one property byte.
+Bytes lzma2Of(const Bytes& plain, Bytes* property) {
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 1);
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    std::uint32_t size = 0;
+    lzma_properties_size(&size, filters);
+    std::vector<std::uint8_t> props(size);
+    lzma_properties_encode(filters, props.data());
+    property->assign(props.begin(), props.end());
+    std::vector<std::uint8_t> out(plain.size() + 1024);
+    size_t used = 0;
+    lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size(),
+                           out.data(), &used, out.size());
+    return Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 // A Copy block of `size` bytes, from pack stream 0 of the given size.
@@ -136,6 +153,32 @@ TEST_F(HostileHeaderTest, CountsBeyondTheLargestListAreRefused) {
         EXPECT_TRUE(open(archive, archiveOf("", c.header(kMostItems))));
         EXPECT_FALSE(open(archive, archiveOf("", c.header(kMostItems + 1))));
         EXPECT_TRUE(archive.members().empty());
+    }
+}
+
+TEST_F(HostileHeaderTest, CodersOfOneBlockMustAnnounceTheSameSize) {
+    const Bytes plain(5000, 'x');
+    Bytes property;
+    const Bytes packed = lzma2Of(plain, &property);
+    // Delta (out 0) fed by LZMA2 (out 1) fed from the file.
+    auto withInnerSize = [&](std::uint64_t inner) {
+        Bytes h = Bytes("\x01\x04\x06", 3) + number(0) + number(1) + "\x09" + number(packed.size()) + Bytes(1, '\0');
+        h += Bytes("\x07\x0B", 2) + number(1) + Bytes(1, '\0') + number(2);
+        h += Bytes("\x21\x03\x01\x00", 4);                   // Delta, distance 1
+        h += Bytes("\x21\x21\x01", 3) + property;            // LZMA2
+        h += number(0) + number(1);                          // in 0 from out 1
+        h += "\x0C" + number(plain.size()) + number(inner) + Bytes(1, '\0');
+        h += Bytes(1, '\0');
+        return h + "\x05" + number(1) + namesOf({u"a"}) + Bytes(2, '\0');
+    };
+    for (std::uint64_t inner : {std::uint64_t(5000), std::uint64_t(5001), std::uint64_t(4999),
+                                std::uint64_t(1) << 40}) {
+        SCOPED_TRACE(inner);
+        SevenZipArchive archive;
+        ASSERT_TRUE(open(archive, archiveOf(packed, withInnerSize(inner))));
+        ASSERT_EQ(1u, archive.members().size());
+        std::vector<std::uint8_t> out;
+        EXPECT_EQ(inner == plain.size(), archive.extract(0, &out));
     }
 }
 
