@@ -54,6 +54,7 @@ public:
     std::size_t cachedBytes() const;
 
 private:
+    bool extractItem(const Item& item, std::vector<std::uint8_t>* out);
     bool extractShared(const Item& item, std::vector<std::uint8_t>* out);
 
     ArchiveFile file_;
