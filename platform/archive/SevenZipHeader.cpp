@@ -237,9 +237,9 @@ std::uint64_t firstUnbound(const std::vector<BindPair>& pairs, std::uint64_t n, 
     return stream;
 }
 
-// The in streams fed from the file: the one no bind pair feeds, or as listed.
-// (A function of its own: written inline in readFolder, GCC 12 at -O1 and
-// above skipped the single-stream case when the block had one coder.)
+// The in streams fed from the file. When only one is, the header does not
+// name it: it is the one no bind pair feeds (stream 0 of a one-coder block).
+// Otherwise the header lists them.
 std::vector<std::uint64_t> readPackedStreams(HeaderReader& r, const std::vector<BindPair>& pairs,
                                              std::uint64_t ins) {
     std::vector<std::uint64_t> streams;
