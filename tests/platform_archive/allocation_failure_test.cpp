@@ -1,47 +1,15 @@
 // Allocation failures while an archive opens and its members unpack: the
 // reader answers false (or succeeds), never lets std::bad_alloc out, and is
-// left closed or whole. The test program's operator new can be told to fail
-// one allocation, the n-th from now.
+// left closed or whole.
+#include "FailingAllocation.h"
 #include "PlatformArchive.h"
 #include "SevenZipTool.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-// Allocations before the one that fails; -1: none fails.
-thread_local long allocationsBeforeFailure = -1;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocationsBeforeFailure > 0) {
-        --allocationsBeforeFailure;
-    }
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
 
 using platform::archive::SevenZipArchive;
 
@@ -65,23 +33,12 @@ protected:
     std::string path_;
 };
 
-// Runs op with the n-th allocation from now failing; true when op reached
-// that allocation.
-template <typename Op>
-bool withFailure(int n, Op op) {
-    allocationsBeforeFailure = n;
-    op();
-    bool reached = allocationsBeforeFailure == -1;
-    allocationsBeforeFailure = -1;
-    return reached;
-}
-
 TEST_F(AllocationFailureTest, OpeningAnswersFalseAndStaysClosed) {
     int n = 0;
     for (;; ++n) {
         SevenZipArchive archive;
         bool opened = false;
-        if (!withFailure(n, [&]() { EXPECT_NO_THROW(opened = archive.open(path_)) << n; })) {
+        if (!failingalloc::withFailure(n, [&]() { EXPECT_NO_THROW(opened = archive.open(path_)) << n; })) {
             break;
         }
         EXPECT_EQ(opened, archive.isOpen()) << n;
@@ -110,7 +67,7 @@ TEST_F(AllocationFailureTest, UnpackingAnswersFalseAndTheNextTrySucceeds) {
         archive.setCacheLimit(SevenZipArchive::kDefaultCacheLimit);
         std::vector<std::uint8_t> out;
         bool done = false;
-        if (!withFailure(n, [&]() { EXPECT_NO_THROW(done = archive.extract(position, &out)) << n; })) {
+        if (!failingalloc::withFailure(n, [&]() { EXPECT_NO_THROW(done = archive.extract(position, &out)) << n; })) {
             break;
         }
         if (done) {
