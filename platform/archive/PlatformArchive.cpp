@@ -1,5 +1,7 @@
 #include "PlatformArchive.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -60,8 +62,9 @@ bool SevenZipArchive::open(const std::string& path) {
     try {
         if (file_.open(path) && readCatalog(file_, &catalog_)) {
             for (const Item& item : catalog_.items) {
-                members_.push_back(Member{utf8Of(item.name), item.name, static_cast<std::int64_t>(item.size),
-                                          item.directory});
+                // a size beyond the signed range (a damaged header) reads as the largest
+                std::int64_t size = static_cast<std::int64_t>(std::min<std::uint64_t>(item.size, INT64_MAX));
+                members_.push_back(Member{utf8Of(item.name), item.name, size, item.directory});
             }
             return true;
         }
