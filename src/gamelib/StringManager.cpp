@@ -76,6 +76,10 @@ void StringManager::load(ZStringPtr path, bool utf, bool reset)
         table = new ZHashtable(11, 75);
         basePath = path;
     }
+    if (includeDepth == 0) {
+        filesRead = new ZHashtable();
+    }
+    filesRead->put(path, path);
     try {
         readLines(stream, utf);
     } catch (ZExceptionBase* e) {
@@ -122,12 +126,13 @@ void StringManager::handleLine(ZStringPtr line, bool utf)
 
 void StringManager::include(ZStringPtr name, bool utf)
 {
-    if (includeDepth >= MAX_INCLUDE_DEPTH) {
+    ZStringPtr path = folderOfBase() + name;
+    if (includeDepth >= MAX_INCLUDE_DEPTH || filesRead->containsKey(path)) {
         return;
     }
     includeDepth++;
     try {
-        load(folderOfBase() + name, utf, false);
+        load(path, utf, false);
     } catch (ZExceptionBase* e) {
         if (!e->isA(ZExceptionBase::Exception)) {
             includeDepth--;
