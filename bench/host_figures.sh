@@ -6,7 +6,8 @@
 #   - idle CPU on the main menu (/proc/PID/stat over a window), at 240x320
 #     and 480x640, on SDL's dummy video driver and, when Xvfb is installed,
 #     in a real window under Xvfb (X11);
-#   - peak memory (VmHWM) on the main menu;
+#   - peak memory (VmHWM) on the main menu, and after a whole level played
+#     at 480x640 (the map pictures of a level are kept while it is played);
 #   - start-up from exec to the logo on the screen (dummy driver);
 #   - the p99 and worst frame tick (update + paint + present) of a whole
 #     21-level game at 480x640 (build/bench/game_playthrough_bench).
@@ -57,6 +58,15 @@ script="$work/input.txt"
     echo "wait $(( (settle + window + 3) * 1000 ))"
     echo "exit"
 } > "$script"
+
+# the same start, then a new game: level 1 answered with the digit keys
+played="$work/played.txt"
+{
+    head -n 7 "$script"
+    printf 'key F1\nwait 1200\nkey F1\nwait 1500\nkey Return\nwait 1200\nkey Return\nwait 3000\n'
+    for _ in 1 2 3 4 5 6 7; do printf 'key 5\nwait 1000\nkey 5\nwait 2500\n'; done
+    printf 'mark played\nwait 5000\nexit\n'
+} > "$played"
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -113,6 +123,28 @@ game_idle() {
     local logo; logo="$(awk '/^display: frame 3 shown at/ { print $NF; exit }' "$run/stderr.txt")"
     if [ -n "$logo" ]; then logo=$(( logo - start )); else logo="-"; fi
     echo "$figures $logo"
+}
+
+# game_played SIZE DRIVER -> peak_kib once level 1 has been played
+game_played() {
+    local size="$1" driver="$2"
+    local run; run="$(mktemp -d "$work/play.XXXX")"
+    cp "$game/quorvia" "$run/quorvia"
+    ln -s "$game/game.dat" "$run/game.dat"
+    (cd "$run" && SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
+        QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$played" \
+        QUORVIA_INSTANCE="figures$$" exec ./quorvia) 2> "$run/stderr.txt" &
+    local pid=$!
+    local mark; mark="$(await_line "$run/stderr.txt" "input script: mark played at" "$pid")"
+    if [ -z "$mark" ]; then
+        echo "host_figures: the program did not finish level 1 ($size, $driver):" >&2
+        cat "$run/stderr.txt" >&2
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    peak_kib "$pid"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 }
 
 # floor_idle SIZE DRIVER -> "percent peak_kib startup_to_first_frame_ms"
@@ -178,6 +210,18 @@ mkdir -p "$build/bench"
                 'BEGIN { printf "%-6s %-8s %8.2f %% %8.2f %% %6.2fx %7.1f MiB %7.1f MiB %8s ms %8s ms\n",
                          d, s, gc, fc, (fc > 0 ? gc / fc : 0), gm / 1024, fm / 1024, gl, fl }'
         done
+    done
+    echo "peak memory after level 1 played at 480x640 (game) beside the floor's peak, medians of $pairs pairs"
+    for driver in $drivers; do
+        : > "$work/gp.txt"; : > "$work/fp.txt"
+        for _ in $(seq "$pairs"); do
+            game_played 480x640 "$driver" >> "$work/gp.txt"
+            floor_idle 480x640 "$driver" | cut -d' ' -f2 >> "$work/fp.txt"
+        done
+        gp="$(median < "$work/gp.txt")"; fp="$(median < "$work/fp.txt")"
+        awk -v d="$driver" -v gp="$gp" -v fp="$fp" \
+            'BEGIN { printf "%-6s %-8s game %7.1f MiB  floor %7.1f MiB  game - floor %6.1f MiB\n",
+                     d, "480x640", gp / 1024, fp / 1024, (gp - fp) / 1024 }'
     done
     if [ -x "$playthrough" ]; then
         echo "a whole 21-level game at 480x640, dummy driver (game_playthrough_bench):"
