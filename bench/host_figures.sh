@@ -84,6 +84,27 @@ await_line() {
     echo "$found"
 }
 
+# await_line, but when the line does not come: the message and the file on
+# standard error, pid ended, and a failure
+await_or_end() {
+    local file="$1" pattern="$2" pid="$3" what="$4"
+    local found; found="$(await_line "$file" "$pattern" "$pid")"
+    if [ -z "$found" ]; then
+        echo "host_figures: $what:" >&2
+        cat "$file" >&2
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    echo "$found"
+}
+
+# ends a program this shell started, and waits for it (not from a subshell:
+# only the parent can wait)
+end_program() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 # CPU share (percent of a core) of pid over the window starting at zero_ms
 # (+settle s); prints "percent peak_kib"
 measure_window() {
@@ -98,27 +119,38 @@ measure_window() {
         'BEGIN { printf "%.2f %d\n", (c1 - c0) / hz / ((t1 - t0) / 1000) * 100, peak }'
 }
 
+# game_folder TAG -> a new folder holding a copy of the program and a link
+# to the data set (the program writes its language file beside itself)
+game_folder() {
+    local run; run="$(mktemp -d "$work/$1.XXXX")"
+    cp "$game/quorvia" "$run/quorvia"
+    ln -s "$game/game.dat" "$run/game.dat"
+    echo "$run"
+}
+
+# start_game RUN SIZE DRIVER SCRIPT [NAME=value ...]: the program of folder
+# RUN in the background, on the input script, its standard error in
+# RUN/stderr.txt; $! is its pid
+start_game() {
+    local run="$1" size="$2" driver="$3" input="$4"
+    shift 4
+    (cd "$run" && export SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
+        QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$input" \
+        QUORVIA_INSTANCE="figures$$" "$@" && exec ./quorvia) 2> "$run/stderr.txt" &
+}
+
 # game_idle SIZE DRIVER -> "percent peak_kib startup_to_logo_ms"
 game_idle() {
     local size="$1" driver="$2"
-    local run; run="$(mktemp -d "$work/game.XXXX")"
-    cp "$game/quorvia" "$run/quorvia"
-    ln -s "$game/game.dat" "$run/game.dat"
+    local run; run="$(game_folder game)"
     local start; start="$(now_ms)"
-    (cd "$run" && SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
-        QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$script" QUORVIA_FRAME_LOG=1 \
-        QUORVIA_INSTANCE="figures$$" exec ./quorvia) 2> "$run/stderr.txt" &
+    start_game "$run" "$size" "$driver" "$script" QUORVIA_FRAME_LOG=1
     local pid=$!
-    local mark; mark="$(await_line "$run/stderr.txt" "input script: mark menu at" "$pid")"
-    if [ -z "$mark" ]; then
-        echo "host_figures: the program did not reach the main menu ($size, $driver):" >&2
-        cat "$run/stderr.txt" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    local mark
+    mark="$(await_or_end "$run/stderr.txt" "input script: mark menu at" "$pid" \
+        "the program did not reach the main menu ($size, $driver)")" || return 1
     local figures; figures="$(measure_window "$pid" "$mark")"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
     # the third frame shown is the logo (the first is the empty screen, the second "Loading...")
     local logo; logo="$(awk '/^display: frame 3 shown at/ { print $NF; exit }' "$run/stderr.txt")"
     if [ -n "$logo" ]; then logo=$(( logo - start )); else logo="-"; fi
@@ -128,23 +160,13 @@ game_idle() {
 # game_played SIZE DRIVER -> peak_kib once level 1 has been played
 game_played() {
     local size="$1" driver="$2"
-    local run; run="$(mktemp -d "$work/play.XXXX")"
-    cp "$game/quorvia" "$run/quorvia"
-    ln -s "$game/game.dat" "$run/game.dat"
-    (cd "$run" && SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
-        QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$played" \
-        QUORVIA_INSTANCE="figures$$" exec ./quorvia) 2> "$run/stderr.txt" &
+    local run; run="$(game_folder play)"
+    start_game "$run" "$size" "$driver" "$played"
     local pid=$!
-    local mark; mark="$(await_line "$run/stderr.txt" "input script: mark played at" "$pid")"
-    if [ -z "$mark" ]; then
-        echo "host_figures: the program did not finish level 1 ($size, $driver):" >&2
-        cat "$run/stderr.txt" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    await_or_end "$run/stderr.txt" "input script: mark played at" "$pid" \
+        "the program did not finish level 1 ($size, $driver)" > /dev/null || return 1
     peak_kib "$pid"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
 }
 
 # floor_idle SIZE DRIVER -> "percent peak_kib startup_to_first_frame_ms"
@@ -154,16 +176,11 @@ floor_idle() {
     local start; start="$(now_ms)"
     "$floor" "$size" $(( settle + window + 3 )) "$driver" 2> "$err" &
     local pid=$!
-    local first; first="$(await_line "$err" "floor: first frame at" "$pid")"
-    if [ -z "$first" ]; then
-        echo "host_figures: the floor program did not present ($size, $driver):" >&2
-        cat "$err" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    local first
+    first="$(await_or_end "$err" "floor: first frame at" "$pid" \
+        "the floor program did not present ($size, $driver)")" || return 1
     local figures; figures="$(measure_window "$pid" "$first")"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
     echo "$figures $(( first - start ))"
 }
 

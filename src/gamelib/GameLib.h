@@ -87,6 +87,9 @@ public:
     static zdr::io::ZInputStreamPtr openResource(zdr::lang::ZStringPtr name);
     static int getResourceSize(zdr::lang::ZStringPtr name);
     static zdr::microedition::lcdui::ZImagePtr openImage(zdr::lang::ZStringPtr name);
+    // Closes a resource's stream (null: nothing to close); a failure of the
+    // Exception family is dropped.
+    static void closeQuietly(zdr::io::ZInputStreamPtr stream);
 
 private:
     // the resource folders from the screen profile's "PATH"

@@ -52,18 +52,6 @@ jchar widen(int b)
     return static_cast<jchar>(static_cast<std::int16_t>(static_cast<std::int8_t>(b)));
 }
 
-void closeStream(ZInputStreamPtr stream)
-{
-    try {
-        stream->close();
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-    }
-}
-
 }  // namespace
 
 void StringManager::load(ZStringPtr path, bool utf, bool reset)
@@ -84,12 +72,12 @@ void StringManager::load(ZStringPtr path, bool utf, bool reset)
         readLines(stream, utf);
     } catch (ZExceptionBase* e) {
         if (e->code != ZExceptionBase::EOFException) {
-            closeStream(stream);
+            GameLib::closeQuietly(stream);
             throw;
         }
         delete e;
     }
-    closeStream(stream);
+    GameLib::closeQuietly(stream);
 }
 
 void StringManager::readLines(ZInputStreamPtr stream, bool utf)
@@ -179,10 +167,10 @@ ZStringPtr StringManager::readFile(ZStringPtr path, bool utf)
             text->append(L'\n');
         }
     } catch (ZExceptionBase* e) {
-        closeStream(stream);
+        GameLib::closeQuietly(stream);
         throw;
     }
-    closeStream(stream);
+    GameLib::closeQuietly(stream);
     return text->toString();
 }
 

@@ -153,6 +153,22 @@ protected:
         }
     }
 
+    // Answers every question of the level, all right or all wrong; the
+    // controller's next question follows each but the last.
+    void answerLevel(bool right)
+    {
+        for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
+            if (right) {
+                answerRight();
+            } else {
+                logic->choose(wrongSegment());
+            }
+            if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
+                nextQuestion();
+            }
+        }
+    }
+
     // A sub-segment next to the right one whose almost-margin holds the
     // answer point; 0 when the point is not near an inner border.
     int almostNeighbour()
@@ -317,12 +333,7 @@ TEST_P(RealData, PanelsAndDiagramPaint)
     logic->newGame();
     logic->startLevel(0);
     nextQuestion();
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        answerRight();
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(true);
     ASSERT_EQ(GameLogic::PLAY_LEVEL_FINISHED, logic->nextPlayState);
     view->paintPlay(g, GameLogic::PLAY_LEVEL_FINISHED);
     view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
@@ -333,12 +344,7 @@ TEST_P(RealData, PanelsAndDiagramPaint)
     logic->startLevel(1);
     nextQuestion();
     view->paintPlay(g, GameView::STATE_LEVEL_START);
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        logic->choose(wrongSegment());
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(false);
     ASSERT_EQ(GameLogic::PLAY_LEVEL_FAILED, logic->nextPlayState);
     view->paintPlay(g, GameView::STATE_GAME_OVER);
     save("game_over");
@@ -353,12 +359,7 @@ TEST_P(RealData, PanelsAndDiagramPaint)
     logic->startLevel(GameLogic::LEVEL_COUNT - 1);
     nextQuestion();
     view->paintPlay(g, GameView::STATE_LEVEL_START);
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        answerRight();
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(true);
     ASSERT_EQ(GameLogic::PLAY_GAME_COMPLETED, logic->nextPlayState);
     view->paintPlay(g, GameView::STATE_GAME_COMPLETED);
     save("game_complete");
@@ -396,12 +397,7 @@ TEST_P(RealData, BadgesAndDiagramScalesAreReadable)
     logic->newGame();
     logic->startLevel(0);
     nextQuestion();
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        answerRight();
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(true);
     view->paintPlay(g, GameLogic::PLAY_LEVEL_FINISHED);
     view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
     save("level_passed_badges");

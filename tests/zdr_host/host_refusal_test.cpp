@@ -3,77 +3,28 @@
 // no profile. Each start is refused with its reason on standard error (the
 // error box's line) and a failure status; a data set without link files
 // still starts.
+#include "HeadlessProgram.h"
+#include "SevenZipTool.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    bool exited = false;
-    int status = -1;
-    bool timedOut = false;
-    std::string errors;
+struct Outcome : hosttest::RunResult {
+    std::string errors;  // the standard error text
 };
 
-std::string sevenZip()
-{
-    for (const char* tool : {"/usr/bin/7zz", "/usr/bin/7z", "/usr/bin/7za"}) {
-        if (fs::exists(tool)) {
-            return tool;
-        }
-    }
-    return "";
-}
-
-// Runs argv to its end; true when it ended with status 0.
-bool runTool(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (std::string& a : argv) {
-        args.push_back(&a[0]);
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int rc = posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return rc == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-class ProgramRefusal : public ::testing::Test {
+class ProgramRefusal : public hosttest::BuiltProgramTest {
 protected:
-    fs::path folder;
-    fs::path program = fs::path(QUORVIA_GAME_DIR) / "quorvia";
-    fs::path data = fs::path(QUORVIA_GAME_DIR) / "game.dat";
-
-    void SetUp() override
-    {
-        if (!fs::exists(program) || !fs::exists(data)) {
-            GTEST_SKIP() << "the program or its data set is not built: " << program << ", " << data;
-        }
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::current_path() / ("refusal_" + std::string(info->name()));
-        fs::remove_all(folder);
-    }
+    ProgramRefusal() : BuiltProgramTest("refusal_") {}
 
     // A program folder of its own, with a copy of the data set less members
     // (none: a link to the data set itself).
@@ -87,64 +38,24 @@ protected:
             return dir;
         }
         fs::copy_file(data, dir / "game.dat");
-        std::vector<std::string> argv = {sevenZip(), "d", (dir / "game.dat").string()};
+        std::vector<std::string> argv = {sevenzip::program(), "d", (dir / "game.dat").string()};
         argv.insert(argv.end(), without.begin(), without.end());
-        EXPECT_TRUE(runTool(argv)) << "cannot take members out of " << dir / "game.dat";
+        EXPECT_EQ(0, sevenzip::run(argv, "")) << "cannot take members out of " << dir / "game.dat";
         return dir;
     }
 
     Outcome run(const fs::path& dir, const std::string& script, const std::string& screen = "240x320")
     {
         std::ofstream(dir / "input.txt") << script;
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; e++) {
-            std::string entry(*e);
-            if (entry.rfind("QUORVIA_", 0) != 0 && entry.rfind("SDL_", 0) != 0) {
-                env.push_back(entry);
-            }
-        }
-        env.push_back("SDL_VIDEODRIVER=dummy");
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("QUORVIA_SCREEN=" + screen);
-        env.push_back("QUORVIA_REGISTRY=" + (dir / "registry.sqlite").string());
-        env.push_back("QUORVIA_INPUT_SCRIPT=" + (dir / "input.txt").string());
-        env.push_back("QUORVIA_SHOT_DIR=" + dir.string());
-        env.push_back("QUORVIA_INSTANCE=refusal" + std::to_string(getpid()) + dir.filename().string());
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(&e[0]);
-        }
-        envp.push_back(nullptr);
-        std::string path = (dir / "quorvia").string();
         std::string errors = (dir / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char* argv[] = {&path[0], nullptr};
-        pid_t child = 0;
-        Outcome outcome;
-        int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << path;
-            return outcome;
-        }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                outcome.timedOut = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        outcome.exited = !outcome.timedOut && WIFEXITED(status);
-        outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
-        std::ifstream in(errors);
-        outcome.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return outcome;
+        pid_t child = hosttest::startHeadless(
+            (dir / "quorvia").string(),
+            {"QUORVIA_SCREEN=" + screen, "QUORVIA_REGISTRY=" + (dir / "registry.sqlite").string(),
+             "QUORVIA_INPUT_SCRIPT=" + (dir / "input.txt").string(), "QUORVIA_SHOT_DIR=" + dir.string(),
+             "QUORVIA_INSTANCE=refusal" + std::to_string(getpid()) + dir.filename().string()},
+            errors);
+        // a braced list runs left to right: the text is read once the program ended
+        return Outcome{hosttest::finishProgram(child, 60), hosttest::fileText(errors)};
     }
 };
 
@@ -153,7 +64,7 @@ const char* const kWaitThenExit = "wait 20000\nexit\n";
 
 TEST_F(ProgramRefusal, StartWithoutAUsableDataSetIsRefusedWithItsReason)
 {
-    if (sevenZip().empty()) {
+    if (sevenzip::program().empty()) {
         GTEST_SKIP() << "no 7z tool to take members out of the data set";
     }
     struct Case {
@@ -214,7 +125,7 @@ TEST_F(ProgramRefusal, MissingOrDamagedGameDatIsNamed)
 
 TEST_F(ProgramRefusal, DataSetWithoutLinkFilesStartsWithEmptyLinks)
 {
-    if (sevenZip().empty()) {
+    if (sevenzip::program().empty()) {
         GTEST_SKIP() << "no 7z tool to take members out of the data set";
     }
     fs::path dir = newFolder("no_links", {"url_en.dat", "url_de.dat"});

@@ -85,21 +85,6 @@ int intValue(StringManagerPtr table, ZStringPtr key, const char* file)
                    std::string(file) + ": " + keyText + "=" + value->toUtf8() + " is not a number");
 }
 
-void closeQuietly(ZInputStreamPtr stream)
-{
-    if (stream.isNull()) {
-        return;
-    }
-    try {
-        stream->close();
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-    }
-}
-
 }  // namespace
 
 // ---- loading ----
@@ -165,14 +150,14 @@ void GameLogic::loadPoints()
         }
     } catch (ZExceptionBase* e) {
         if (!e->isA(ZExceptionBase::Exception)) {
-            closeQuietly(in);
-            closeQuietly(resource);
+            gamelib::GameLib::closeQuietly(in);
+            gamelib::GameLib::closeQuietly(resource);
             throw;
         }
         delete e;
     }
-    closeQuietly(in);
-    closeQuietly(resource);
+    gamelib::GameLib::closeQuietly(in);
+    gamelib::GameLib::closeQuietly(resource);
 }
 
 void GameLogic::loadLevelParams()

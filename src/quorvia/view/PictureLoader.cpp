@@ -29,18 +29,6 @@ namespace {
 const int CHUNK = 64 * 1024;
 const wchar_t* const EXTENSIONS[] = {L".png", L".jpg"};
 
-void closeQuietly(ZInputStreamPtr in)
-{
-    try {
-        in->close();
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-    }
-}
-
 // Every byte of the stream; false when reading failed.
 bool readAll(ZInputStreamPtr in, std::vector<std::uint8_t>& out)
 {
@@ -55,14 +43,14 @@ bool readAll(ZInputStreamPtr in, std::vector<std::uint8_t>& out)
             }
         }
     } catch (ZExceptionBase* e) {
-        closeQuietly(in);
+        GameLib::closeQuietly(in);
         if (!e->isA(ZExceptionBase::Exception)) {
             throw;
         }
         delete e;
         return false;
     }
-    closeQuietly(in);
+    GameLib::closeQuietly(in);
     return true;
 }
 
