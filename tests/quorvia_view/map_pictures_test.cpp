@@ -109,6 +109,30 @@ TEST_F(MapPicturesTest, PicturesGoWithThePlayImagesAndWithTheMap)
     EXPECT_EQ(2, view->mapPictures->getMap());
 }
 
+// Once a level is over its pictures are not shown again: the first step
+// of its results drops them, though never by waiting for a decode in flight.
+TEST_F(MapPicturesTest, ALevelsPicturesGoWithItsEnd)
+{
+    startLevel(0);
+    view->mapPictures->get(0);
+    ASSERT_TRUE(view->mapPictures->prepareStep(5));  // segment 5 handed to the decoder
+    for (int tries = 0; tries < 1000 && !view->mapPictures->clearWhenIdle(); tries++) {
+        EXPECT_EQ(1, view->mapPictures->getMap()) << "nothing is dropped while a decode is in flight";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(-1, view->mapPictures->getMap());
+
+    startLevel(0);
+    ZImagePtr whole = view->mapPictures->get(0);
+    whole = nullptr;
+    for (int step = 0; step < 1000 && view->mapPictures->getMap() != -1; step++) {
+        view->prepareResultsStep(GameView::STATE_LEVEL_END);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(-1, view->mapPictures->getMap()) << "the level's results keep its map pictures";
+    EXPECT_FALSE(view->mapPictures->isSettled(0));
+}
+
 // A kept picture composes the same pixels as a fresh decode, on the whole
 // map, zoomed into a segment, and with the keyboard cursor.
 TEST_F(MapPicturesTest, KeptPicturesComposeWhatAFreshDecodeDoes)

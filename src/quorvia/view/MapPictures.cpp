@@ -29,6 +29,17 @@ void MapPictures::clear()
     map = -1;
 }
 
+bool MapPictures::clearWhenIdle()
+{
+    for (int s = 0; s < PICTURES; s++) {
+        if (loaders[s].isStarted() && !loaders[s].isReady()) {
+            return false;
+        }
+    }
+    clear();
+    return true;
+}
+
 ZImagePtr MapPictures::get(int segment)
 {
     if (isSettled(segment)) {

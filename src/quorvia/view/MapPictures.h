@@ -37,6 +37,9 @@ public:
 
     // Drops every picture and any decode in flight.
     void clear();
+    // Drops every picture unless a decode is still in flight, which is not
+    // waited for: false then, and nothing is dropped.
+    bool clearWhenIdle();
 
     // The picture name of a segment of a map: "12" for the whole map 12,
     // "12/5" for its segment 5.
