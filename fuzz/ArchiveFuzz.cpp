@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "PlatformArchive.h"
+#include "PlatformFs.h"
 #include "Z7zipInputStream.h"
 #include "ZString.h"
 
@@ -45,7 +46,8 @@ void readThrough(const std::string& name)
 
 int fuzzOne(const std::uint8_t* data, std::size_t size)
 {
-    folder().enter();
+    // the folder's own archive is the input, so FuzzFolder::enter is not used
+    platform::fs::setApplicationFolder(folder().dir);
     folder().file("game.dat", std::string(reinterpret_cast<const char*>(data), size));
     std::string path = folder().dir + "/game.dat";
 

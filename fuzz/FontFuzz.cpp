@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "ImageFont.h"
@@ -31,7 +30,7 @@ using zdr::microedition::lcdui::ZImage;
 using zdr::microedition::lcdui::ZImagePtr;
 
 // A w x h PNG, opaque with a transparent column every fifth pixel.
-std::string pagePng(int w, int h)
+std::string pagePng(const FuzzFolder& scratch, int w, int h)
 {
     std::unique_ptr<platform::display::Surface> surface(platform::display::Surface::create(w, h));
     for (int y = 0; y < h; y++) {
@@ -39,7 +38,7 @@ std::string pagePng(int w, int h)
             surface->row(y)[x] = x % 5 == 4 ? 0xF81F : 0x07E0;
         }
     }
-    std::string path = "/tmp/quorvia-fuzz-page-" + std::to_string(::getpid()) + ".png";
+    std::string path = scratch.dir + "/page.png";
     platform::image::savePng(*surface, path);
     std::string bytes = sevenzip::readFile(path);
     std::remove(path.c_str());
@@ -51,8 +50,8 @@ FuzzFolder& folder()
     static FuzzFolder own("font");
     static bool packed = false;
     if (!packed) {
-        own.member("font_0.png", pagePng(60, 10));
-        own.member("font_1.png", pagePng(30, 12));
+        own.member("font_0.png", pagePng(own, 60, 10));
+        own.member("font_1.png", pagePng(own, 30, 12));
         own.packArchive();
         packed = true;
     }

@@ -22,6 +22,13 @@ const void* archiveHolder = nullptr;
 
 std::string ownRegistry;
 
+// $TMPDIR, else /tmp: a fuzz run gives each target a folder of its own.
+std::string temporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] != 0 ? folder : "/tmp";
+}
+
 void removeOwnRegistry()
 {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -51,7 +58,7 @@ std::vector<std::string> pieces(const std::uint8_t* data, std::size_t size, std:
 
 FuzzFolder::FuzzFolder(const std::string& tag)
 {
-    std::string pattern = "/tmp/quorvia-fuzz-" + tag + "-XXXXXX";
+    std::string pattern = temporaryFolder() + "/quorvia-fuzz-" + tag + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     if (::mkdtemp(name.data()) == nullptr) {
@@ -95,7 +102,12 @@ void FuzzFolder::packArchive()
 void FuzzFolder::enter()
 {
     platform::fs::setApplicationFolder(dir);
-    if (!hasArchive_ || holdsArchive(this)) {
+    // resources are looked up in the archive first, so one must be open
+    if (!hasArchive_) {
+        member("placeholder.txt", "x");
+        packArchive();
+    }
+    if (holdsArchive(this)) {
         return;
     }
     zdr::io::Z7zipInputStream::openArchive(zdr::lang::ZStringPtr(L"game.dat"), zdr::lang::ZStringPtr(L""));
@@ -117,7 +129,7 @@ void prepareProcess()
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (std::getenv("QUORVIA_REGISTRY") == nullptr) {
-        ownRegistry = "/tmp/quorvia-fuzz-registry-" + std::to_string(::getpid()) + ".sqlite";
+        ownRegistry = temporaryFolder() + "/quorvia-fuzz-registry-" + std::to_string(::getpid()) + ".sqlite";
         ::setenv("QUORVIA_REGISTRY", ownRegistry.c_str(), 1);
         std::atexit(removeOwnRegistry);
     }

@@ -49,7 +49,8 @@ public:
     void member(const std::string& name, const std::string& bytes);
     // Packs the members; throws std::runtime_error when 7-Zip fails.
     void packArchive();
-    // Makes this the program folder, with its archive open when it has one.
+    // Makes this the program folder, with its archive open (packed now,
+    // with a placeholder, when there is none yet).
     void enter();
 
     std::string dir;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "ImageManager.h"
@@ -36,7 +35,7 @@ const int kAnimationsDrawn = 8;
 const int kFramesDrawn = 6;
 
 // A w x h PNG of stripes, made with the display kit's own writer.
-std::string stripesPng(int w, int h)
+std::string stripesPng(const FuzzFolder& scratch, int w, int h)
 {
     std::unique_ptr<platform::display::Surface> surface(platform::display::Surface::create(w, h));
     for (int y = 0; y < h; y++) {
@@ -44,7 +43,7 @@ std::string stripesPng(int w, int h)
             surface->row(y)[x] = (x + y) % 3 == 0 ? 0xF81F : static_cast<std::uint16_t>(x * 2048 + y * 32);
         }
     }
-    std::string path = "/tmp/quorvia-fuzz-stripes-" + std::to_string(::getpid()) + ".png";
+    std::string path = scratch.dir + "/stripes.png";
     platform::image::savePng(*surface, path);
     std::string bytes = sevenzip::readFile(path);
     std::remove(path.c_str());
@@ -56,7 +55,7 @@ FuzzFolder& folder()
     static FuzzFolder own("imageset");
     static bool packed = false;
     if (!packed) {
-        own.member("set.png", stripesPng(32, 24));
+        own.member("set.png", stripesPng(own, 32, 24));
         own.packArchive();
         packed = true;
     }
