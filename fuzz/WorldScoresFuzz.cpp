@@ -25,6 +25,9 @@ using zdr::lang::ZStringPtr;
 class WorldView : public menutest::MenuView {
 public:
     WorldView() { enter(); }
+    // the engine shut down as the game does at its end, which frees the
+    // screens (their widgets point at each other)
+    ~WorldView() { close(); }
 
     // The view's program folder and archive again, after another target.
     void enter()
