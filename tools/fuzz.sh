@@ -178,7 +178,7 @@ with tempfile.TemporaryDirectory() as tmp:
 EOF
 
 # ---- runs
-mkdir -p "$work/logs"
+mkdir -p "$work/logs" "$work/findings"
 run_target() {
     local t="$1"
     mkdir -p "$work/corpus/$t" "$work/crashes/$t"
@@ -209,6 +209,19 @@ for t in "${targets[@]}"; do
 done
 wait
 
+# ---- what each found input does, one line per distinct fault
+classify() {
+    local t="$1" file="$2" scratch="$work/run/classify-$t"
+    mkdir -p "$scratch/tmp"
+    (cd "$scratch" && TMPDIR="$scratch/tmp" ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1" \
+        LSAN_OPTIONS="suppressions=$here/tools/lsan-suppressions.txt" \
+        timeout 120 "$build/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=65536 "$file" 2>&1 || true) |
+        grep -m1 -E 'runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|uncaught exception|deadly signal' |
+        sed -E 's/^==[0-9]+== ?//; s/ on address 0x[0-9a-f]+.*//; s/0x[0-9a-f]+/0x.../g; s/[0-9]+ (\*|\+|-) [0-9]+/n \1 n/' ||
+        echo "(does not fail alone)"
+    rm -rf "$scratch"
+}
+
 # ---- summary: executions, corpus, and what was found
 status=0
 printf '%-12s %12s %8s %8s  %s\n' target execs corpus found log
@@ -219,5 +232,13 @@ for t in "${targets[@]}"; do
     corpus="$(find "$work/corpus/$t" -type f | wc -l)"
     printf '%-12s %12s %8s %8s  %s\n' "$t" "${execs:-?}" "$corpus" "$found" "$log"
     [ "$found" -eq 0 ] || status=1
+done
+for t in "${targets[@]}"; do
+    files="$(find "$work/crashes/$t" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) | sort)"
+    [ -n "$files" ] || continue
+    echo "== $t (one example of each in $work/findings/$t.txt)"
+    for f in $files; do
+        printf '%s\t%s\n' "$(classify "$t" "$f")" "$f"
+    done | sort -t$'\t' -k1,1 -u | tee "$work/findings/$t.txt" | cut -f1 | sed 's/^/    /'
 done
 exit "$status"
