@@ -8,11 +8,22 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "FuzzTargets.h"
 #include "TestWatchdog.h"
+
+namespace fuzz {
+
+// A target shows as its name in the test listing.
+void PrintTo(const Target& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
+}  // namespace fuzz
 
 namespace {
 
