@@ -1,9 +1,9 @@
-// Every stored record the game reads back: the input is up to fifteen
+// Every stored record the game reads back: the input is up to sixteen
 // records, cut at the separator: the settings, the saved game and the
-// progress of each mode, the local hiscore table and nine key-mapping
-// records. Each non-empty one is stored, then the game decodes them all
-// and, with what it took, continues the saved game over a generated data
-// set and plays a level.
+// progress of each mode, the local hiscore table, nine key-mapping records
+// and the language file. Each non-empty one is stored, then the game
+// decodes them all and, with what it took, continues the saved game over a
+// generated data set and plays a level.
 #include "FuzzTargets.h"
 
 #include <set>
@@ -35,6 +35,8 @@ const int kKeyRecords = 9;
 const wchar_t* const kStores[] = {Game::STORE_SETTINGS, Game::STORE_SAVED_GAME, Game::STORE_SAVED_GAME_HARD,
                                   Game::STORE_PROGRESS, Game::STORE_PROGRESS_HARD, kHiscoreStore};
 const int kStoreCount = 6;
+// the stores, the key records and the language file
+const int kPieces = kStoreCount + kKeyRecords + 1;
 
 FuzzFolder& folder()
 {
@@ -138,7 +140,10 @@ int fuzzOne(const std::uint8_t* data, std::size_t size)
 {
     folder().enter();
     static quorvia::GamePtr game = makeGame();
-    storeRecords(pieces(data, size, kStoreCount + kKeyRecords));
+    std::vector<std::string> records = pieces(data, size, kPieces);
+    storeRecords(records);
+    folder().file("langid", records[kPieces - 1]);
+    game->readLanguageId();
     survives([&] { game->loadSettings(); });
     survives([&] { continueGame(*game, false); });
     survives([&] { continueGame(*game, true); });
