@@ -153,13 +153,14 @@ for name, reply in [("plain", b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nC
 put("worldscores", "table", b"".join(b"%d-*-NAME%d-*-%d\n" % (i, i, 1000 - i) for i in range(1, 11)))
 put("worldscores", "broken", b"1-*-A-*-5\n2-*-<font face=system>B\n3-*-C-*-3-*-9\n\n-*--*-")
 
-# stored records: settings, saved game and progress of each mode, hiscores, keys
+# stored records: settings, saved game and progress of each mode, hiscores,
+# keys, the language file
 saved = struct.pack(">5i", 3, 0, 480, 3, 95) + struct.pack(">21i", *([240, 200, 180] + [-1] * 18))
 progress = struct.pack(">2i", 5, 0) + struct.pack(">21i", *([240] * 6 + [-1] * 15))
 hiscores = struct.pack(">i", 10) + b"".join(utf("NAME%d" % i) for i in range(10)) \
     + b"".join(b"\x01" + struct.pack(">i", 1000 - i) for i in range(10)) + utf("PLAYER")
 keys = [struct.pack(">2i", 48 + a, -1 - a) for a in range(9)]
-put("records", "all", SEP.join([b"\x28\x14", saved, saved, progress, progress, hiscores] + keys))
+put("records", "all", SEP.join([b"\x28\x14", saved, saved, progress, progress, hiscores] + keys + [b"\0\0\0\1"]))
 put("records", "saved-only", SEP.join([b"", saved]))
 
 # modified UTF-8
