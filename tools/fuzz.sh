@@ -188,14 +188,16 @@ run_target() {
     local scratch="$work/run/$t"
     rm -rf "$scratch"
     mkdir -p "$scratch/tmp"
-    # Big allocations fail as they would outside the fuzzer (libraries
-    # allocate what a header announces); a resident size over the limit is
-    # a fault. A small quarantine keeps the resident size of many decodes low.
+    # Allocations over 2 GB fail as they may outside the fuzzer (libraries
+    # allocate what a header announces, and the sanitizer's shadow of an
+    # untouched 20 GB block alone is resident); a resident size over the
+    # limit is a fault. A small quarantine keeps the resident size of many
+    # decodes low.
     (cd "$scratch" && TMPDIR="$scratch/tmp" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:detect_leaks=1:allocator_may_return_null=1}" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32:detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=2048}" \
         LSAN_OPTIONS="suppressions=$here/tools/lsan-suppressions.txt" \
         "$build/fuzz/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=65536 -max_len=65536 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
         -artifact_prefix="$work/crashes/$t/" "$work/corpus/$t" "$work/seeds/$t") >"$work/logs/$t.log" 2>&1 || true
     rm -rf "$scratch"
 }
@@ -214,9 +216,9 @@ wait
 classify() {
     local t="$1" file="$2" scratch="$work/run/classify-$t"
     mkdir -p "$scratch/tmp"
-    (cd "$scratch" && TMPDIR="$scratch/tmp" ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1" \
+    (cd "$scratch" && TMPDIR="$scratch/tmp" ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=2048:detect_leaks=1" \
         LSAN_OPTIONS="suppressions=$here/tools/lsan-suppressions.txt" \
-        timeout 120 "$build/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=65536 "$file" 2>&1 || true) |
+        timeout 120 "$build/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2560 "$file" 2>&1 || true) |
         grep -m1 -E 'runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|uncaught exception|deadly signal' |
         sed -E 's/^==[0-9]+== ?//; s/ on address 0x[0-9a-f]+.*//; s/0x[0-9a-f]+/0x.../g; s/[0-9]+ (\*|\+|-) [0-9]+/n \1 n/' ||
         echo "(does not fail alone)"
