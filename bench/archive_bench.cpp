@@ -1,8 +1,12 @@
-// Opens and reads every member of a generated archive of many members,
-// solid and non-solid, and prints the time per member beside the time the
-// 7-Zip program takes to extract the same members to its standard output.
+// Reads every member of an archive through the member streams, in shuffled
+// order and in archive order, beside one run of the 7-Zip program that
+// extracts every member of the same archive to its standard output. The
+// runs are interleaved (7-Zip, shuffled, in order, 7-Zip, ...) and each
+// figure is the median of its rounds, with its ratio to the 7-Zip figure.
+// Archives: the data set's game.dat (when built), and a generated archive
+// of many members, once solid and once with a block per member.
 //
-//     archive_bench [members] [work folder]
+//     archive_bench [members] [rounds] [work folder]
 
 #include "PlatformArchive.h"
 #include "PlatformFs.h"
@@ -31,7 +35,8 @@ double secondsSince(Clock::time_point start)
 
 struct Member {
     std::string name;
-    std::string bytes;
+    std::string bytes;  // empty when not known beforehand (game.dat)
+    int size;
 };
 
 std::vector<Member> makeMembers(int count)
@@ -45,34 +50,56 @@ std::vector<Member> makeMembers(int count)
         std::string bytes = sevenzip::filler(i, size);
         for (int k = 0; k < size; k += 97)  // some less compressible bytes
             bytes[static_cast<size_t>(k)] = static_cast<char>(random());
-        members.push_back(Member{name, bytes});
+        members.push_back(Member{name, bytes, size});
     }
     return members;
 }
 
-// Opens the archive and reads every member in the given order; answers
-// the seconds taken, or -1 when a member did not read back as written.
+// The files of the archive in archive order, as the reader lists them.
+std::vector<Member> listFiles(const std::string& archive)
+{
+    std::vector<Member> files;
+    platform::archive::SevenZipArchive listing;
+    if (!listing.open(archive))
+        return files;
+    for (const platform::archive::Member& m : listing.members()) {
+        if (!m.directory)
+            files.push_back(Member{m.name, std::string(), static_cast<int>(m.size)});
+    }
+    return files;
+}
+
+// Opens the archive (a name in the application folder) and reads the
+// members in the given order; answers the seconds taken, or -1 when a
+// member did not read back as expected.
 double readWithStreams(const std::string& archive, const std::vector<Member>& members,
                        const std::vector<size_t>& order)
 {
     Clock::time_point start = Clock::now();
-    Z7zipInputStream::openArchive(ZString::fromUtf8(archive), new ZString(L""));
-    ZbyteArrayPtr buffer = new ZbyteArray(16384);
     bool same = true;
-    for (size_t index : order) {
-        const Member& m = members[index];
-        Z7zipInputStreamPtr in = Z7zipInputStream::open(ZString::fromUtf8(m.name));
-        std::string got;
-        for (int n = in->read(buffer); n > 0; n = in->read(buffer))
-            got.append(reinterpret_cast<const char*>(buffer->bytes()), static_cast<size_t>(n));
-        same = same && got == m.bytes;
+    try {
+        Z7zipInputStream::openArchive(ZString::fromUtf8(archive), new ZString(L""));
+        ZbyteArrayPtr buffer = new ZbyteArray(16384);
+        for (size_t index : order) {
+            const Member& m = members[index];
+            Z7zipInputStreamPtr in = Z7zipInputStream::open(ZString::fromUtf8(m.name));
+            std::string got;
+            got.reserve(static_cast<size_t>(m.size));
+            for (int n = in->read(buffer); n > 0; n = in->read(buffer))
+                got.append(reinterpret_cast<const char*>(buffer->bytes()), static_cast<size_t>(n));
+            same = same && static_cast<int>(got.size()) == m.size && (m.bytes.empty() || got == m.bytes);
+        }
+        Z7zipInputStream::closeArchive();
+    } catch (ZExceptionBase* e) {
+        std::fprintf(stderr, "archive_bench: %s\n", ZExceptionBase::getName(e->code));
+        delete e;
+        return -1;
     }
-    Z7zipInputStream::closeArchive();
     double seconds = secondsSince(start);
     return same ? seconds : -1;
 }
 
-// One 7-Zip run that writes all members to its standard output.
+// One 7-Zip run that writes every member to its standard output.
 double extractAllWithProgram(const std::string& folder, const std::string& archive)
 {
     Clock::time_point start = Clock::now();
@@ -80,27 +107,59 @@ double extractAllWithProgram(const std::string& folder, const std::string& archi
     return rc == 0 ? secondsSince(start) : -1;
 }
 
-// One 7-Zip run per member for the sampled members.
-double extractEachWithProgram(const std::string& folder, const std::string& archive,
-                              const std::vector<Member>& members, const std::vector<size_t>& sample)
+double median(std::vector<double> values)
 {
-    Clock::time_point start = Clock::now();
-    for (size_t index : sample) {
-        int rc = sevenzip::run({sevenzip::program(), "x", "-so", "-bd", archive, members[index].name},
-                               folder);
-        if (rc != 0)
-            return -1;
-    }
-    return secondsSince(start);
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void printRow(const char* what, double seconds, size_t members, double reference)
+// Times the archive: a warm-up of each, then rounds of 7-Zip, shuffled and
+// in order, one after the other. False when a run failed.
+bool measure(const char* title, const std::string& folder, const std::string& file,
+             const std::vector<Member>& members, int rounds)
 {
-    double perMember = seconds * 1e6 / static_cast<double>(members);
-    if (reference > 0)
-        std::printf("  %-44s %10.1f us/member   ratio %6.3f\n", what, perMember, perMember / reference);
-    else
-        std::printf("  %-44s %10.1f us/member\n", what, perMember);
+    std::string archive = folder + "/" + file;
+    std::vector<Member> files = listFiles(archive);
+    std::vector<size_t> inOrder;
+    for (const Member& f : files) {
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i].name == f.name) {
+                inOrder.push_back(i);
+                break;
+            }
+        }
+    }
+    if (files.empty() || inOrder.size() != members.size()) {
+        std::fprintf(stderr, "archive_bench: %s does not list the members it should\n", archive.c_str());
+        return false;
+    }
+    std::vector<size_t> shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+
+    std::vector<double> program, random, ordered;
+    for (int round = -1; round < rounds; ++round) {  // round -1 warms up
+        double a = extractAllWithProgram(folder, archive);
+        double b = readWithStreams(file, members, shuffled);
+        double c = readWithStreams(file, members, inOrder);
+        if (a < 0 || b < 0 || c < 0) {
+            std::fprintf(stderr, "archive_bench: a run on %s failed or read wrong bytes\n", file.c_str());
+            return false;
+        }
+        if (round >= 0) {
+            program.push_back(a);
+            random.push_back(b);
+            ordered.push_back(c);
+        }
+    }
+    double reference = median(program);
+    std::printf("\n%s: %zu members, %d rounds\n", title, members.size(), rounds);
+    std::printf("  %-36s %9.2f ms\n", "7zz x -so, every member", reference * 1e3);
+    std::printf("  %-36s %9.2f ms   ratio %6.2f\n", "streams, every member shuffled", median(random) * 1e3,
+                median(random) / reference);
+    std::printf("  %-36s %9.2f ms   ratio %6.2f\n", "streams, every member in order", median(ordered) * 1e3,
+                median(ordered) / reference);
+    return true;
 }
 
 } // namespace
@@ -108,12 +167,26 @@ void printRow(const char* what, double seconds, size_t members, double reference
 int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    std::string folder = argc > 2 ? argv[2]
+    int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::string folder = argc > 3 ? argv[3]
                                   : "/tmp/archive_bench_" + std::to_string(static_cast<long>(::getpid()));
     if (sevenzip::program().empty()) {
         std::fprintf(stderr, "archive_bench: the 7-Zip program (7z, 7zz or 7za) is not installed\n");
         return 1;
     }
+    std::printf("reference: %s\n", sevenzip::program().c_str());
+    int status = 0;
+
+    std::string gameFolder = QUORVIA_GAME_DIR;
+    std::vector<Member> game = listFiles(gameFolder + "/game.dat");
+    if (game.empty()) {
+        std::printf("\ngame.dat: not built (tools/build-data.sh build), left out\n");
+    } else {
+        platform::fs::setApplicationFolder(gameFolder);
+        if (!measure("game.dat", gameFolder, "game.dat", game, rounds))
+            status = 1;
+    }
+
     sevenzip::removeTree(folder);
     sevenzip::makeDirs(folder + "/src");
     std::vector<Member> members = makeMembers(count);
@@ -126,72 +199,24 @@ int main(int argc, char** argv)
         items.push_back(dir);
     }
     platform::fs::setApplicationFolder(folder);
-
-    std::vector<size_t> shuffled(members.size());
-    for (size_t i = 0; i < shuffled.size(); ++i)
-        shuffled[i] = i;
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-    // 50 members at random for the one-run-per-member timing
-    std::vector<size_t> sample(shuffled.begin(), shuffled.begin() + std::min<size_t>(50, shuffled.size()));
-
-    std::printf("%d members, %s\n", count, sevenzip::program().c_str());
     struct Kind {
         const char* title;
         const char* file;
         std::vector<std::string> switches;
     } kinds[] = {
-        {"solid (LZMA2, one block)", "solid.dat", {"-ms=on", "-m0=LZMA2"}},
-        {"non-solid (LZMA2, a block per member)", "nonsolid.dat", {"-ms=off", "-m0=LZMA2"}},
+        {"generated, non-solid (LZMA2, a block per member)", "nonsolid.dat", {"-ms=off", "-m0=LZMA2"}},
+        {"generated, solid (LZMA2, one block)", "solid.dat", {"-ms=on", "-m0=LZMA2"}},
     };
-    int status = 0;
     for (const Kind& kind : kinds) {
         std::string archive = folder + "/" + kind.file;
         if (!sevenzip::makeArchive(archive, folder + "/src", items, kind.switches)) {
             std::fprintf(stderr, "archive_bench: 7-Zip could not make %s\n", archive.c_str());
             return 1;
         }
-        std::printf("\n%s\n", kind.title);
-        std::vector<size_t> archiveOrder;
-        {
-            platform::archive::SevenZipArchive listing;
-            listing.open(archive);
-            for (const platform::archive::Member& m : listing.members()) {
-                for (size_t i = 0; i < members.size() && !m.directory; ++i) {
-                    if (members[i].name == m.name) {
-                        archiveOrder.push_back(i);
-                        break;
-                    }
-                }
-            }
-        }
-        double programAll = extractAllWithProgram(folder, archive);
-        double programEach = extractEachWithProgram(folder, archive, members, sample);
-        double oursInOrder = 0;
-        double oursShuffled = 0;
-        try {
-            oursInOrder = readWithStreams(kind.file, members, archiveOrder);
-            oursShuffled = readWithStreams(kind.file, members, shuffled);
-        } catch (ZExceptionBase* e) {
-            std::fprintf(stderr, "archive_bench: %s\n", ZExceptionBase::getName(e->code));
-            delete e;
-            return 1;
-        }
-        if (archiveOrder.size() != members.size() || oursInOrder < 0 || oursShuffled < 0 || programAll < 0 || programEach < 0) {
-            std::fprintf(stderr, "archive_bench: a run failed or read wrong bytes\n");
+        if (!measure(kind.title, folder, kind.file, members, rounds))
             status = 1;
-            continue;
-        }
-        double reference = programAll * 1e6 / static_cast<double>(members.size());
-        printRow("7z x -so, all members in one run", programAll, members.size(), 0);
-        printRow("7z x -so <member>, one run per member", programEach, sample.size(), reference);
-        printRow("streams, every member in archive order", oursInOrder, members.size(), reference);
-        printRow("streams, every member in shuffled order", oursShuffled, members.size(), reference);
-        double perMemberProgram = programEach / static_cast<double>(sample.size());
-        double perMemberShuffled = oursShuffled / static_cast<double>(members.size());
-        std::printf("  shuffled streams against one 7z run per member: ratio %.3f\n",
-                    perMemberShuffled / perMemberProgram);
     }
-    std::printf("\n(ratio: time per member against 7z x -so of all members in one run)\n");
+    std::printf("\n(ratio: the median time against the median of 7zz x -so on the same archive)\n");
     sevenzip::removeTree(folder);
     return status;
 }

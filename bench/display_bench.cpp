@@ -1,6 +1,9 @@
-// Display kit speed: full-screen 480 x 640 blits (opaque, keyed, blended)
-// beside memcpy of the same bytes, and frames of 200 system-font strings.
+// Display kit speed: full-screen 480 x 640 blits (opaque, keyed, blended),
+// image draws and frames of 200 system-font strings, each beside memcpy of
+// the screen's bytes measured in interleaved pairs (memcpy, case, memcpy,
+// case ...); the medians of the pairs and their ratio are printed.
 // Run by hand: build/bench/display_bench
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,18 +24,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs step repeatedly for about half a second; answers runs per second.
-double perSecond(const std::function<void()>& step) {
-    step();
+const int PAIRS = 9;
+
+// Runs step for about 50 ms; answers its time per run in microseconds.
+double microsPerRun(const std::function<void()>& step) {
     long runs = 0;
     Clock::time_point start = Clock::now();
     double elapsed = 0;
     do {
-        for (int i = 0; i < 10; ++i) step();
-        runs += 10;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < 0.5);
-    return runs / elapsed;
+        for (int i = 0; i < 5; ++i) step();
+        runs += 5;
+        elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    } while (elapsed < 50000);
+    return elapsed / runs;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The case and the reference, warmed up, then in PAIRS interleaved pairs.
+void compare(const char* name, const std::function<void()>& step, const std::function<void()>& reference) {
+    step();
+    reference();
+    std::vector<double> a, b, ratio;
+    for (int i = 0; i < PAIRS; ++i) {
+        double r = microsPerRun(reference);
+        double s = microsPerRun(step);
+        a.push_back(s);
+        b.push_back(r);
+        ratio.push_back(s / r);
+    }
+    std::printf("%-30s %9.1f us %9.1f us %8.2fx\n", name, median(a), median(b), median(ratio));
 }
 
 void fillPattern(Surface& s, bool withKey) {
@@ -55,49 +79,39 @@ int main() {
     size_t bytes = static_cast<size_t>(w) * h * 2;
     std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
 
-    double copies = perSecond([&] {
+    auto copy = [&] {
         std::memcpy(to.data(), from.data(), bytes);
         from[0] ^= to[bytes - 1];
-    });
-    std::printf("full screen %dx%d, %zu bytes\n", w, h, bytes);
-    std::printf("%-28s %10.0f /s\n", "memcpy", copies);
-    struct Case {
-        const char* name;
-        std::function<void()> step;
-    } cases[] = {
-        {"opaque blit", [&] { raster.blit(0, 0, source.get()); }},
-        {"keyed blit", [&] { raster.blit(0, 0, keyed.get()); }},
-        {"alpha blit (128)", [&] {
-             raster.setBlending(128);
-             raster.blit(0, 0, keyed.get());
-             raster.setBlending(255);
-         }},
     };
-    for (const Case& c : cases) {
-        double rate = perSecond(c.step);
-        std::printf("%-28s %10.0f /s   %5.2f x memcpy time\n", c.name, rate, copies / rate);
-    }
+    std::printf("full screen %dx%d, %zu bytes; medians of %d interleaved pairs\n", w, h, bytes, PAIRS);
+    std::printf("%-30s %12s %12s %9s\n", "case", "case", "memcpy", "ratio");
+    compare("opaque blit", [&] { raster.blit(0, 0, source.get()); }, copy);
+    compare("keyed blit", [&] { raster.blit(0, 0, keyed.get()); }, copy);
+    compare("alpha blit (128)", [&] {
+        raster.setBlending(128);
+        raster.blit(0, 0, keyed.get());
+        raster.setBlending(255);
+    }, copy);
 
     platform::display::setDeviceScreenSize(w, h);
     ZImagePtr screen = ZImage::createImage(w, h);
     ZGraphicsPtr g = screen->getGraphics();
     ZImagePtr image(new ZImage(Surface::create(w, h)));
     fillPattern(*image->getSurface(), true);
-    for (int transform : {0, 5}) {
-        double rate = perSecond([&] { g->drawImage(image, 0, 0, 0, transform); });
-        std::printf("ZGraphics::drawImage t=%d      %10.0f /s   %5.2f x memcpy time\n", transform, rate, copies / rate);
-    }
+    compare("ZGraphics::drawImage t=0", [&] { g->drawImage(image, 0, 0, 0, 0); }, copy);
+    compare("ZGraphics::drawImage t=5", [&] { g->drawImage(image, 0, 0, 0, 5); }, copy);
 
     zdr::lang::ZStringPtr text(L"Level 12: 3450 points, 7 of 7");
     for (int size : {ZFont::SIZE_SMALL, ZFont::SIZE_LARGE}) {
         g->setFont(ZFont::getFont(ZFont::FACE_SYSTEM, 0, size, 1));
-        double frames = perSecond([&] {
+        char name[64];
+        std::snprintf(name, sizeof name, "200 strings, size %d", size);
+        compare(name, [&] {
             for (int i = 0; i < 200; ++i) {
                 g->setColor(i * 0x010203);
                 g->drawString(text, (i * 37) % w, (i * 13) % h, ZGraphics::TOP | ZGraphics::LEFT);
             }
-        });
-        std::printf("200 strings/frame, size %2d  %10.1f frames/s (%.2f ms/frame)\n", size, frames, 1000.0 / frames);
+        }, copy);
     }
     return 0;
 }

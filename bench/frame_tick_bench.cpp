@@ -1,8 +1,12 @@
 // One frame tick of the game library at 480 x 640: the game's paint draws a
 // full-screen image-set animation and a screen of bitmap-font text, then the
-// canvas is flushed to the display kit's back buffer. Prints the time per
-// tick and its share of the 42 ms frame period. Runs headless.
+// canvas is flushed to the display kit and presented. Each tick is followed
+// by one frame of the floor (upload and present of a 480 x 640 texture),
+// interleaved, after 10 ticks of warm-up. Prints the time per tick beside
+// the floor's, and its share of the 42 ms frame period. Runs headless
+// (SDL's dummy drivers, set here).
 #include "GameFixture.h"
+#include "FloorFrame.h"
 
 #include "GameInterface.h"
 #include "GameLib.h"
@@ -118,8 +122,7 @@ void writeResources(const std::string& res)
 int main(int argc, char** argv)
 {
     int ticks = argc > 1 ? std::atoi(argv[1]) : 300;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    bench::useHeadlessDrivers();
 
     std::string dir = "/tmp/quorvia_frame_bench_" + std::to_string(getpid());
     sevenzip::removeTree(dir);
@@ -148,28 +151,30 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> times;
-    for (int i = 0; i < ticks; i++) {
+    bench::FloorFrame floor(W, H);
+    std::vector<double> times, floors;
+    for (int i = -10; i < ticks; i++) {
         // every tick is due, and the previous one counts as quick
         benchTime += GameLib::framePeriod - 50;
         GameLib::frameTiming.lastTickDuration = 0;
         auto start = std::chrono::steady_clock::now();
         app->tick();
-        auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        double took = bench::millisSince(start);
+        double floorTook = floor.present();
+        if (i >= 0) {
+            times.push_back(took);
+            floors.push_back(floorTook);
+        }
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) {
-        sum += t;
-    }
-    double mean = sum / double(times.size());
-    double median = times[times.size() / 2];
+    bench::Figures t = bench::figuresOf(times);
+    bench::Figures f = bench::figuresOf(floors);
     std::printf("frame tick at %dx%d, full-screen animation + %d text lines, %d ticks (%d painted)\n", W, H,
                 H / ScreenCanvas::getFontHeight(), ticks, paints);
-    std::printf("  mean %.3f ms, median %.3f ms, max %.3f ms\n", mean, median, times.back());
-    std::printf("  share of the %d ms period: mean %.1f %%, median %.1f %%\n", GameLib::framePeriod,
-                100.0 * mean / GameLib::framePeriod, 100.0 * median / GameLib::framePeriod);
+    std::printf("  %-12s mean %.3f ms, median %.3f ms, max %.3f ms\n", "tick", t.mean, t.median, t.worst);
+    std::printf("  %-12s mean %.3f ms, median %.3f ms, max %.3f ms\n", "floor frame", f.mean, f.median, f.worst);
+    std::printf("  tick / floor: mean %.2fx, median %.2fx; share of the %d ms period: mean %.1f %%\n",
+                bench::ratio(t.mean, f.mean), bench::ratio(t.median, f.median), GameLib::framePeriod,
+                100.0 * t.mean / GameLib::framePeriod);
 
     app->destroyApp(true);
     zdr::microedition::midlet::ZMIDlet::releaseCurrentMIDlet();

@@ -1,10 +1,13 @@
 // A whole simulated game of 21 levels on the real data set at 480 x 640,
-// painted every tick: the real time of each frame tick (input, update and
-// paint) against the 42 ms period, and the real time of the start-up from
-// GameLib's startApp to the first screen. Input goes through the canvas as
-// in play: a tap on the right segment, then the digit of the sub-segment.
-// Runs headless with a stepped clock; prints the figures, asserts nothing.
+// painted every tick: the real time of each frame tick (input, update,
+// paint and present) against the 42 ms period, each tick followed by one
+// frame of the floor (upload and present of a 480 x 640 texture) as the
+// reference, interleaved. Input goes through the canvas as in play: a tap
+// on the right segment, then the digit of the sub-segment. Runs headless
+// (SDL's dummy drivers, set here) with a stepped clock; prints the figures,
+// asserts nothing. A first game warms up; the second is measured.
 #include "FlowFixture.h"
+#include "FloorFrame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +37,7 @@ public:
         Clock::time_point t0 = Clock::now();
         run.tick();
         tickMs.push_back(millisSince(t0));
+        floorMs.push_back(floor.present());
     }
 
     void ticks(int n)
@@ -99,64 +103,78 @@ public:
     }
 
     GameRun run;
+    bench::FloorFrame floor{480, 640};
     std::vector<double> tickMs;
+    std::vector<double> floorMs;
 };
 
-void report(std::vector<double> ms)
+void report(const std::vector<double>& ticks, const std::vector<double>& floors)
 {
-    if (ms.empty()) {
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
+    bench::Figures t = bench::figuresOf(ticks);
+    bench::Figures f = bench::figuresOf(floors);
     int over = 0;
-    for (double v : ms) {
-        sum += v;
+    for (double v : ticks) {
         over += v > GameLib::framePeriod ? 1 : 0;
     }
-    auto at = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
-    std::printf("frame ticks: %zu, mean %.3f ms, median %.3f ms, p99 %.3f ms, max %.3f ms (period %d ms, %d over)\n",
-                ms.size(), sum / double(ms.size()), at(0.5), at(0.99), ms.back(), GameLib::framePeriod, over);
+    std::printf("%-22s %9s %9s %9s %9s\n", "", "mean", "median", "p99", "worst");
+    std::printf("%-22s %6.3f ms %6.3f ms %6.3f ms %6.3f ms  (%zu ticks, %d over the %d ms period)\n", "game tick",
+                t.mean, t.median, t.p99, t.worst, t.count, over, GameLib::framePeriod);
+    std::printf("%-22s %6.3f ms %6.3f ms %6.3f ms %6.3f ms\n", "floor frame", f.mean, f.median, f.p99, f.worst);
+    std::printf("%-22s %8.2fx %8.2fx %8.2fx %8.2fx\n", "game / floor", bench::ratio(t.mean, f.mean),
+                bench::ratio(t.median, f.median), bench::ratio(t.p99, f.p99), bench::ratio(t.worst, f.worst));
+}
+
+// One whole game from the main menu; false when it did not get through.
+bool playGame(TimedRun& bench)
+{
+    bench.run.start();
+    if (!bench.run.game || !bench.run.toMainMenu()) {
+        std::printf("the main menu was not reached\n");
+        return false;
+    }
+    bench.tickMs.clear();
+    bench.floorMs.clear();
+    quorvia::GameLogic& logic = *bench.run.game->logic;
+    logic.random = new zdr::util::ZRandom(6);
+    logic.hardcore = false;
+    logic.newGame();
+    bench.run.game->loadProgress();
+    for (int level = 0; level < quorvia::GameLogic::LEVEL_COUNT; level++) {
+        if (!bench.playLevel(level)) {
+            std::printf("level %d not passed (state %d)\n", level + 1, bench.run.game->playState);
+            return false;
+        }
+        bench.ticks(2);
+        bench.key(KEY_SELECT);  // the results panel closes
+        bench.ticks(5);
+    }
+    return true;
 }
 
 }  // namespace
 
 int main()
 {
+    bench::useHeadlessDrivers();
     if (!haveRealData()) {
         std::printf("no data set at %s (run tools/build-data.sh); nothing measured\n", realDataSet().c_str());
         return 0;
     }
-    TimedRun bench;
-    Clock::time_point t0 = Clock::now();
-    bench.run.start();
-    std::printf("start-up to the first screen: %.1f ms real time (start-up waits shortened)\n", millisSince(t0));
-    if (!bench.run.game || !bench.run.toMainMenu()) {
-        std::printf("the main menu was not reached\n");
+    {
+        TimedRun warmUp;
+        if (!playGame(warmUp)) {
+            return 1;
+        }
+        warmUp.run.stop();
+    }
+    TimedRun measured;
+    Clock::time_point g0 = Clock::now();
+    if (!playGame(measured)) {
         return 1;
     }
-    bench.tickMs.clear();
-    quorvia::GameLogic& logic = *bench.run.game->logic;
-    logic.random = new zdr::util::ZRandom(6);
-    logic.hardcore = false;
-    logic.newGame();
-    bench.run.game->loadProgress();
-
-    int passed = 0;
-    Clock::time_point g0 = Clock::now();
-    for (int level = 0; level < quorvia::GameLogic::LEVEL_COUNT; level++) {
-        if (!bench.playLevel(level)) {
-            std::printf("level %d not passed (state %d)\n", level + 1, bench.run.game->playState);
-            break;
-        }
-        passed++;
-        bench.ticks(2);
-        bench.key(KEY_SELECT);  // the results panel closes
-        bench.ticks(5);
-    }
-    std::printf("levels passed: %d of %d in %.0f ms real time, score %d\n", passed, quorvia::GameLogic::LEVEL_COUNT,
-                millisSince(g0), bench.run.game->finishedScore());
-    report(bench.tickMs);
-    bench.run.stop();
+    std::printf("21 levels at 480x640 in %.0f ms real time, score %d\n", millisSince(g0),
+                measured.run.game->finishedScore());
+    report(measured.tickMs, measured.floorMs);
+    measured.run.stop();
     return 0;
 }

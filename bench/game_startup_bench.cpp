@@ -1,7 +1,11 @@
 // The game's start-up on the real data set: GameLib's startApp up to the
 // first screen, at 240 x 320 and 480 x 640, with the logo and splash waits
-// shortened by a clock that moves on at every reading. Prints the real and
-// the CPU time per start-up and the first frame tick after it. Runs headless.
+// shortened by a clock that moves on at every reading. The waits still
+// sleep a little for real, so the work is the main thread's CPU time, and
+// the rest of the real time is waiting. Beside it, interleaved, the floor's
+// start: SDL's video, a window, a renderer, a texture and the first frame.
+// Runs headless (SDL's dummy drivers, set here).
+#include "FloorFrame.h"
 #include "Game.h"
 #include "GameLib.h"
 #include "PlatformClock.h"
@@ -38,9 +42,12 @@ double millisSince(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double cpuMillisSince(std::clock_t c0)
+// CPU time of the calling thread (the sound kit mixes on a thread of its own)
+double threadCpuMillis()
 {
-    return 1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC;
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 struct Timing {
@@ -48,6 +55,17 @@ struct Timing {
     double startupCpu;
     double firstTick;
 };
+
+Timing floorStart(int w, int h)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = threadCpuMillis();
+    {
+        bench::FloorFrame floor(w, h);
+        floor.present();
+    }
+    return Timing{millisSince(t0), threadCpuMillis() - c0, 0};
+}
 
 Timing startOnce(int w, int h)
 {
@@ -60,9 +78,9 @@ Timing startOnce(int w, int h)
 
     stepping = 50;
     auto t0 = std::chrono::steady_clock::now();
-    std::clock_t c0 = std::clock();
+    double c0 = threadCpuMillis();
     app->startApp();
-    Timing t{millisSince(t0), cpuMillisSince(c0), 0};
+    Timing t{millisSince(t0), threadCpuMillis() - c0, 0};
     stepping = 0;
     benchTime += gamelib::GameLib::framePeriod;
     t0 = std::chrono::steady_clock::now();
@@ -80,8 +98,7 @@ Timing startOnce(int w, int h)
 
 int main()
 {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    bench::useHeadlessDrivers();
     std::string dir = QUORVIA_GAME_DIR;
     if (::access((dir + "/game.dat").c_str(), R_OK) != 0) {
         std::printf("no data set at %s/game.dat (run tools/build-data.sh)\n", dir.c_str());
@@ -94,23 +111,31 @@ int main()
     gamelib::GameLib::setGameFactory(&quorvia::Game::create);
 
     const int sizes[][2] = {{240, 320}, {480, 640}};
+    std::printf("%-8s %-24s %12s %12s %12s\n", "screen", "median of 5, interleaved", "real", "CPU", "waiting");
     for (const auto& size : sizes) {
-        std::vector<double> startups;
-        std::vector<double> cpu;
-        std::vector<double> ticks;
+        startOnce(size[0], size[1]);  // warm-up: the data set in the page cache
+        floorStart(size[0], size[1]);
+        std::vector<double> real, cpu, tick, floorReal, floorCpu;
         for (int i = 0; i < RUNS; i++) {
             Timing t = startOnce(size[0], size[1]);
-            startups.push_back(t.startup);
+            real.push_back(t.startup);
             cpu.push_back(t.startupCpu);
-            ticks.push_back(t.firstTick);
+            tick.push_back(t.firstTick);
+            Timing f = floorStart(size[0], size[1]);
+            floorReal.push_back(f.startup);
+            floorCpu.push_back(f.startupCpu);
         }
-        std::sort(startups.begin(), startups.end());
-        std::sort(cpu.begin(), cpu.end());
-        std::sort(ticks.begin(), ticks.end());
-        std::printf("%dx%d: start-up to the first screen %.1f ms real, %.1f ms CPU (medians of %d); "
-                    "first tick %.2f ms (%.0f %% of the %d ms period)\n",
-                    size[0], size[1], startups[RUNS / 2], cpu[RUNS / 2], RUNS, ticks[RUNS / 2],
-                    100.0 * ticks[RUNS / 2] / gamelib::GameLib::framePeriod, gamelib::GameLib::framePeriod);
+        bench::Figures r = bench::figuresOf(real), c = bench::figuresOf(cpu), k = bench::figuresOf(tick);
+        bench::Figures fr = bench::figuresOf(floorReal), fc = bench::figuresOf(floorCpu);
+        char screen[16];
+        std::snprintf(screen, sizeof screen, "%dx%d", size[0], size[1]);
+        std::printf("%-8s %-24s %9.1f ms %9.1f ms %9.1f ms\n", screen, "game start-up", r.median, c.median,
+                    r.median - c.median);
+        std::printf("%-8s %-24s %9.1f ms %9.1f ms\n", "", "floor start-up", fr.median, fc.median);
+        std::printf("%-8s %-24s %10.2fx %10.2fx\n", "", "game / floor", bench::ratio(r.median, fr.median),
+                    bench::ratio(c.median, fc.median));
+        std::printf("%-8s %-24s %9.2f ms (%.0f %% of the %d ms period)\n", "", "first tick after it", k.median,
+                    100.0 * k.median / gamelib::GameLib::framePeriod, gamelib::GameLib::framePeriod);
     }
 
     gamelib::GameLib::setGameFactory(nullptr);

@@ -1,7 +1,11 @@
 // The GUI toolkit at 480 x 640: one menu-mode tick (update, queue drain and
 // paint) of a screen of 20 buttons beside a mark-up text that scrolls all
 // the time, as a share of the 42 ms frame period; and the layout of a 5 KB
-// mark-up text. Runs headless; prints its figures.
+// mark-up text. Each tick or round is followed by a copy of the 480 x 640
+// screen (memcpy), interleaved, as the reference. Runs headless; prints its
+// figures beside the reference's with the ratio.
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -70,6 +74,14 @@ std::wstring markupOf(size_t bytes) {
     return text;
 }
 
+bench::ScreenCopy screenCopy(W, H);
+
+void reportBeside(const char* what, const Figures& f, const Figures& copy) {
+    std::printf("  %-16s median %.3f ms (%.1f %% of %.0f ms), mean %.3f ms, worst %.3f ms; %.2fx the screen copy\n",
+                what, f.median, 100.0 * f.median / PERIOD_MS, PERIOD_MS, f.mean, f.worst,
+                copy.median > 0 ? f.median / copy.median : 0);
+}
+
 void tick(GUIEngine* engine) {
     engine->update();
     for (GUIActionPtr a = engine->pollAction(); !a.isNull(); a = engine->pollAction())
@@ -101,7 +113,7 @@ void benchMenuTick() {
     screen->focusFirst();
 
     const int ticks = 400;
-    std::vector<double> samples;
+    std::vector<double> samples, copies;
     int direction = 1;
     for (int i = 0; i < ticks + 20; i++) {
         // keep the text moving: bounce between its ends
@@ -112,13 +124,17 @@ void benchMenuTick() {
         }
         Clock::time_point start = Clock::now();
         tick(engine.get());
-        if (i >= 20)
-            samples.push_back(msSince(start));
+        double took = msSince(start);
+        double copyTook = screenCopy.copy();
+        if (i >= 20) {
+            samples.push_back(took);
+            copies.push_back(copyTook);
+        }
     }
-    Figures f = summarise(samples);
-    std::printf("menu tick, 20 buttons + scrolling text, %dx%d, %d ticks:\n", W, H, ticks);
-    std::printf("  median %.3f ms (%.1f %% of %.0f ms), mean %.3f ms (%.1f %%), worst %.3f ms\n", f.median,
-                100.0 * f.median / PERIOD_MS, PERIOD_MS, f.mean, 100.0 * f.mean / PERIOD_MS, f.worst);
+    Figures copy = summarise(copies);
+    std::printf("menu tick, 20 buttons + scrolling text, %dx%d, %d ticks (screen copy: median %.3f ms):\n", W, H,
+                ticks, copy.median);
+    reportBeside("tick", summarise(samples), copy);
     engine->popAllScreens();
 }
 
@@ -127,7 +143,10 @@ void benchLayout() {
     const int rounds = 200;
     std::vector<double> parseAndLayout;
     std::vector<double> layoutOnly;
+    std::vector<double> copies;
     GUITextPtr text(new GUIText());
+    text->setText(ZStringPtr(markup.c_str()));  // warm-up
+    text->getHeight(459);
     for (int i = 0; i < rounds; i++) {
         Clock::time_point start = Clock::now();
         text->setText(ZStringPtr(markup.c_str()));
@@ -137,13 +156,15 @@ void benchLayout() {
         start = Clock::now();
         text->getHeight(461 + (i & 1));  // another width: laid out again
         layoutOnly.push_back(msSince(start));
+        copies.push_back(screenCopy.copy());
     }
     Figures p = summarise(parseAndLayout);
     Figures l = summarise(layoutOnly);
     std::printf("mark-up text of %zu characters, width 460, %d lines of text, %d rounds:\n", markup.size(),
                 text->getHeight(460) / 16, rounds);
-    std::printf("  parse + layout: median %.3f ms, mean %.3f ms, worst %.3f ms\n", p.median, p.mean, p.worst);
-    std::printf("  layout only:    median %.3f ms, mean %.3f ms, worst %.3f ms\n", l.median, l.mean, l.worst);
+    Figures copy = summarise(copies);
+    reportBeside("parse + layout", p, copy);
+    reportBeside("layout only", l, copy);
 }
 
 }  // namespace

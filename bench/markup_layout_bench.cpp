@@ -1,8 +1,10 @@
 // Layout of a 5 KB mark-up text at 480 pixels: parsing with the first
 // layout, a new layout at another width, the cached answer, and one paint
 // of the text scrolled in a 480 x 640 screen. Prints the time of each and
-// its share of the 42 ms frame period. Runs headless.
+// its share of the 42 ms frame period, beside a copy of the 480 x 640
+// screen (memcpy) timed after every round, interleaved. Runs headless.
 #include "text_fonts.h"
+#include "BenchSupport.h"
 
 #include "GUIEngine.h"
 #include "GUIFont.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using gamelib::GUIEngine;
 using gamelib::GUIText;
@@ -52,15 +55,27 @@ std::wstring makeMarkup()
     return out;
 }
 
-double nowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+bench::ScreenCopy screenCopy(W, H);
 
-void report(const char* what, double ms)
+// rounds of step, each followed by a screen copy, after one warm-up round;
+// step runs `batch` times per round
+template <class Step>
+void measure(const char* what, int rounds, int batch, Step step)
 {
-    std::printf("%-34s %9.3f ms  %6.2f %% of the frame period\n", what, ms, 100.0 * ms / PERIOD_MS);
+    step(0);
+    std::vector<double> runs, copies;
+    for (int i = 0; i < rounds; i++) {
+        bench::Clock::time_point t0 = bench::Clock::now();
+        for (int k = 0; k < batch; k++) {
+            step(i * batch + k);
+        }
+        runs.push_back(bench::millisSince(t0) / batch);
+        copies.push_back(screenCopy.copy());
+    }
+    bench::Figures r = bench::figuresOf(runs);
+    bench::Figures c = bench::figuresOf(copies);
+    std::printf("%-30s %9.4f ms %9.4f ms %9.2fx  %6.2f %% of the frame period\n", what, r.mean, c.mean,
+                bench::ratio(r.mean, c.mean), 100.0 * r.mean / PERIOD_MS);
 }
 
 }  // namespace
@@ -79,33 +94,24 @@ int main()
     std::printf("mark-up: %d characters\n", source->length());
 
     const int ROUNDS = 200;
+    std::printf("%-30s %12s %12s %10s\n", "mean of 200 rounds", "case", "screen copy", "ratio");
     GUITextPtr text;
-    double start = nowMs();
-    for (int i = 0; i < ROUNDS; i++) {
+    measure("parse + first layout", ROUNDS, 1, [&](int) {
         text = new GUIText();
         text->setText(source);
         text->getHeight(W);
-    }
-    report("parse + first layout", (nowMs() - start) / ROUNDS);
-
-    start = nowMs();
-    for (int i = 0; i < ROUNDS; i++) text->getHeight(i % 2 == 0 ? W - 10 : W);
-    report("new layout (words measured)", (nowMs() - start) / ROUNDS);
-
-    start = nowMs();
-    for (int i = 0; i < ROUNDS * 100; i++) text->getHeight(W);
-    report("cached height", (nowMs() - start) / (ROUNDS * 100));
+    });
+    measure("new layout (words measured)", ROUNDS, 1, [&](int i) { text->getHeight(i % 2 == 0 ? W - 10 : W); });
+    measure("cached height", ROUNDS, 100, [&](int) { text->getHeight(W); });
 
     int height = text->getHeight(W);
     std::printf("text height at %d: %d\n", W, height);
     zdr::microedition::lcdui::ZImagePtr screen = zdr::microedition::lcdui::ZImage::createImage(W, H);
     zdr::microedition::lcdui::ZGraphicsPtr g = screen->getGraphics();
-    start = nowMs();
-    for (int i = 0; i < ROUNDS; i++) {
+    measure("paint, scrolled in 480 x 640", ROUNDS, 1, [&](int i) {
         int scroll = (i * 7) % (height > H ? height - H : 1);
         text->draw(g, 0, -scroll, W, H);
-    }
-    report("paint, scrolled in 480 x 640", (nowMs() - start) / ROUNDS);
+    });
 
     text = nullptr;
     GUIEngine::getInstance()->shutdown();

@@ -1,8 +1,17 @@
-// Paint of the play screen during a zoom step and of the main menu at
-// 480 x 640 on the built data set, as time per frame and as a share of the
-// 42 ms frame period. Runs headless; the data set's folder is the first
-// argument (default: the build's game folder).
+// Frames of the view at 480 x 640 on the built data set, each as a tick
+// makes it (the view's update, paint, and present through the display
+// kit): a zoom step, the frame that starts the next question (the map
+// picture prepared, the busiest of play), and the main menu. Each frame is
+// followed by one frame of the floor (upload and present of a 480 x 640
+// texture), interleaved; printed per frame type with the ratio and the
+// share of the 42 ms period. Runs headless (SDL's dummy drivers, set
+// here); the data set's folder is the first argument (default: the
+// build's game folder).
+#include "FloorFrame.h"
+#include "PlatformDisplay.h"
+
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -56,22 +65,40 @@ void useProfile()
     }
 }
 
-template <class Paint>
-double millisPerFrame(Paint paint)
-{
-    paint();  // warm-up: pictures decoded, layouts made
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < FRAMES; i++) {
-        paint();
+// The present of a tick: the canvas into the kit's back buffer, then shown.
+struct Presenter {
+    std::unique_ptr<platform::display::Display> kit;
+    zdr::microedition::lcdui::ZImagePtr screen;
+    void present()
+    {
+        kit->blit(0, 0, screen->getSurface());
+        kit->update();
     }
-    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    return took.count() / FRAMES;
-}
+};
 
-void report(const char* what, double ms)
+Presenter* presenter = nullptr;
+bench::FloorFrame* floorFrame = nullptr;
+
+// FRAMES frames of frame() + present, each followed by a floor frame, after
+// a warm-up frame (pictures decoded, layouts made).
+template <class Frame>
+void measure(const char* what, Frame frame)
 {
-    std::printf("%-28s %8.3f ms/frame  %6.2f %% of %d ms\n", what, ms, 100.0 * ms / GameLib::framePeriod,
-                GameLib::framePeriod);
+    frame();
+    presenter->present();
+    std::vector<double> view, floor;
+    for (int i = 0; i < FRAMES; i++) {
+        auto start = std::chrono::steady_clock::now();
+        frame();
+        presenter->present();
+        view.push_back(bench::millisSince(start));
+        floor.push_back(floorFrame->present());
+    }
+    bench::Figures v = bench::figuresOf(view);
+    bench::Figures f = bench::figuresOf(floor);
+    std::printf("%-32s %7.3f ms %7.3f ms   %7.3f ms %7.3f ms   %6.2fx %6.2fx  %5.1f %%\n", what, v.mean, v.worst,
+                f.mean, f.worst, bench::ratio(v.mean, f.mean), bench::ratio(v.worst, f.worst),
+                100.0 * v.mean / GameLib::framePeriod);
 }
 
 int run(const std::string& gameDir)
@@ -85,6 +112,18 @@ int run(const std::string& gameDir)
     ScreenCanvas::initFonts(ZStringPtr(L""));
     zdr::microedition::lcdui::ZImagePtr screen = zdr::microedition::lcdui::ZImage::createImage(W, H);
     ScreenCanvas::graphics = screen->getGraphics();
+    platform::display::DisplayParams params;
+    params.width = W;
+    params.height = H;
+    Presenter shown{std::unique_ptr<platform::display::Display>(platform::display::Display::create(nullptr, params)),
+                    screen};
+    bench::FloorFrame floor(W, H);
+    if (!shown.kit || !floor.ok()) {
+        std::printf("no SDL display: %s\n", SDL_GetError());
+        return 1;
+    }
+    presenter = &shown;
+    floorFrame = &floor;
 
     gamelib::GUIEnginePtr engine = gamelib::GUIEngine::getInstance();
     StringManagerPtr langs = table("lang.dat");
@@ -118,23 +157,27 @@ int run(const std::string& gameDir)
     logic->cursor = s;
     logic->choose(s);
     zdr::microedition::lcdui::ZGraphicsPtr g = ScreenCanvas::graphics;
+    std::printf("%-32s %10s %10s   %10s %10s   %7s %7s  %s\n", "frame (view + present)", "mean", "worst",
+                "floor mean", "worst", "mean", "worst", "of 42 ms");
     int step = 0;
-    double zoom = millisPerFrame([&] {
+    measure("play screen, zoom step", [&] {
         if (step++ % 5 == 0) {
             view->startZoom(200);
         }
         view->stepZoom();
         view->paint(g, quorvia::GameView::VIEW_PLAY, quorvia::GameView::STATE_ZOOM);
     });
-    report("play screen, zoom step", zoom);
+    measure("next question (map prepared)", [&] {
+        view->prepareMapImage();
+        view->paint(g, quorvia::GameView::VIEW_PLAY, quorvia::GameView::STATE_ZOOM);
+    });
 
     view->releasePlayImages();
     view->showMainMenu(false);
-    double menu = millisPerFrame([&] {
+    measure("main menu", [&] {
         engine->update();
         view->paint(g, quorvia::GameView::VIEW_MENU, 0);
     });
-    report("main menu", menu);
 
     engine->shutdown();
     view = nullptr;
@@ -152,6 +195,7 @@ int run(const std::string& gameDir)
 
 int main(int argc, char** argv)
 {
+    bench::useHeadlessDrivers();
     std::string gameDir = argc > 1 ? argv[1] : QUORVIA_GAME_DIR;
     if (::access((gameDir + "/game.dat").c_str(), R_OK) != 0) {
         std::printf("no data set in %s (tools/build-data.sh <build dir> makes it)\n", gameDir.c_str());

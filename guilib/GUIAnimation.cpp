@@ -112,7 +112,8 @@ int GUIAnimation::draw(ZGraphicsPtr g, int x, int y, bool offsetByFrame, int lay
         int saved = g->getColor();
         if (fillColour != -1) {
             g->setColor(fillColour);
-            g->fillRect(x, y, width, height);
+            // the graphics fill their right and bottom edges as well
+            g->fillRect(x, y, width - 1, height - 1);
         }
         if (borderColour != -1) {
             g->setColor(borderColour);

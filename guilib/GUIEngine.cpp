@@ -99,8 +99,8 @@ GUIWidgetPtr GUIEngine::getTopScreen() {
 void GUIEngine::pushScreen(GUIWidgetPtr screen) {
     if (screen.isNull())
         return;
-    clearPointerTargets();
     ScreenCanvas::resetKeys();
+    clearPointerTargets();
     screens->addElement(screen);
     screen->handleEvent(GUIWidget::EVENT_SHOWN, true, nullptr, 0);
     screen->setFocused(true);
@@ -110,19 +110,19 @@ void GUIEngine::popScreen() {
     GUIWidgetPtr top = getTopScreen();
     if (top.isNull())
         return;
-    clearPointerTargets();
     ScreenCanvas::resetKeys();
+    clearPointerTargets();
     top->handleEvent(GUIWidget::EVENT_HIDDEN, true, nullptr, 0);
     screens->removeElement(top);
 }
 
 void GUIEngine::popAllScreens() {
-    clearPointerTargets();
     for (GUIWidgetPtr top = getTopScreen(); !top.isNull(); top = getTopScreen()) {
         top->handleEvent(GUIWidget::EVENT_HIDDEN, true, nullptr, 0);
         screens->removeElement(top);
     }
     ScreenCanvas::resetKeys();
+    clearPointerTargets();
 }
 
 void GUIEngine::closeScreen(GUIWidgetPtr widget) {
@@ -140,19 +140,23 @@ void GUIEngine::closeScreen(GUIWidgetPtr widget) {
     parent->removeChild(widget);
 }
 
-// A screen change ends the current press and drag without the release
-// reaching a widget of the old screen.
+// A screen change ends the current press and drag: no widget of the old
+// screen hears of it (neither the release nor the states' change), and the
+// next frame compares with the pointer as it is now, so that a tap right
+// after the change starts a press.
 void GUIEngine::clearPointerTargets() {
     if (!pressedWidget.isNull()) {
-        GUIWidgetPtr pressed = pressedWidget;
+        pressedWidget->dropState(GUIWidget::STATE_PRESSED);
         pressedWidget = nullptr;
-        pressed->setState(GUIWidget::STATE_PRESSED, false);
     }
     if (!draggedWidget.isNull()) {
-        GUIWidgetPtr dragged = draggedWidget;
+        draggedWidget->dropState(GUIWidget::STATE_PRESSED | GUIWidget::STATE_DRAGGED);
         draggedWidget = nullptr;
-        dragged->setState(GUIWidget::STATE_PRESSED | GUIWidget::STATE_DRAGGED, false);
     }
+    dragState = DRAG_IDLE;
+    pressStarted = 0;
+    pressEnded = 0;
+    wasPressed = ScreenCanvas::pointer.pressed;
 }
 
 // ---- per-frame input

@@ -1,5 +1,7 @@
 #include "GUIText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "ZExceptionBase.h"
@@ -42,7 +44,45 @@ int findTagBreak(ZString* text, int from)
     return -1;
 }
 
-int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+// The first index in [from, to) holding c, or -1: an attribute looks for
+// its "=" in itself only, not in the rest of the text.
+int findWithin(const jchar* units, int from, int to, jchar c)
+{
+    for (int i = from; i < to; i++) {
+        if (units[i] == c) return i;
+    }
+    return -1;
+}
+
+std::int64_t floorHalf(std::int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+// A size or place of the layout, saturated to the layout's range.
+int extent(std::int64_t value)
+{
+    return int(std::clamp<std::int64_t>(value, -GUIText::MAX_EXTENT, GUIText::MAX_EXTENT));
+}
+
+// A margin takes room; it never gives any back.
+int parseMargin(ZStringPtr value) { return std::max(0, ZInteger::parseInt(value)); }
+
+// A decimal pixel size, read as ZInteger::parseInt reads it (blanks, a
+// sign, the digits up to the first other character) but taken to the
+// nearest of 1 .. MAX_FONT_PIXELS instead of wrapping: a font too big to
+// draw, or of no size, is never asked for.
+int parsePixelSize(ZStringPtr value)
+{
+    ZInteger::parseInt(value, 10);  // not a number: NumberFormatException
+    const jchar* units = value->units();
+    int length = value->length();
+    int i = 0;
+    while (i < length && (units[i] == ' ' || (units[i] >= '\t' && units[i] <= '\r'))) i++;
+    bool negative = i < length && units[i] == '-';
+    if (i < length && (units[i] == '-' || units[i] == '+')) i++;
+    int size = 0;
+    for (; i < length && units[i] >= '0' && units[i] <= '9'; i++)
+        size = std::min(size * 10 + (units[i] - '0'), GUIText::MAX_FONT_PIXELS);
+    return negative ? 1 : std::max(size, 1);
+}
 
 bool isWordType(int type)
 {
@@ -140,10 +180,10 @@ void GUIText::parse()
     if (source.isNull()) return;
     root = new GUITextChunk(GUITextChunk::CHUNK_PARAGRAPH, 0);
     ZStringPtr text = source;
-    parseContent(root.get(), text.get(), 0, 0);
+    parseContent(root.get(), text.get(), 0, 0, 0);
 }
 
-int GUIText::parseContent(GUITextChunk* paragraph, ZString* text, int start, int depth)
+int GUIText::parseContent(GUITextChunk* paragraph, ZString* text, int start, int depth, int level)
 {
     const jchar* units = text->units();
     int length = text->length();
@@ -161,7 +201,7 @@ int GUIText::parseContent(GUITextChunk* paragraph, ZString* text, int start, int
             continue;
         }
         if (c == '<') {
-            int next = parseTag(paragraph, text, i, depth);
+            int next = parseTag(paragraph, text, i, depth, level);
             if (next < 0) return -next;  // a closing tag ended this level
             i = next;
             continue;
@@ -185,7 +225,7 @@ void GUIText::addWord(GUITextChunk* paragraph, const jchar* units, int length)
 
 // Answers where parsing goes on, or minus that index when a closing tag
 // ends the level being parsed.
-int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int depth)
+int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int depth, int level)
 {
     int nameEnd = findTagBreak(text, open + 1);
     if (nameEnd < 0) badIndex();
@@ -199,11 +239,13 @@ int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int dept
 
     if (name->charAt(0) == '/') return -end;
     if (name->equals(L"p")) {
+        // deeper than any real text: malformed, before the stack runs out
+        if (level >= MAX_NESTING) badIndex();
         GUITextChunkPtr scratch = new GUITextChunk(GUITextChunk::CHUNK_PARAGRAPH, 0);
         parseAttributes(scratch.get(), text, nameEnd, false, found);
         GUITextChunkPtr inner = new GUITextChunk(GUITextChunk::CHUNK_PARAGRAPH, 0);
         paragraph->addChild(inner);
-        return parseContent(inner.get(), text, end, depth);
+        return parseContent(inner.get(), text, end, depth, level + 1);
     }
     if (name->equals(L"br")) {
         paragraph->addChild(new GUITextChunk(GUITextChunk::CHUNK_BREAK, 0));
@@ -222,7 +264,7 @@ int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int dept
     bool fontTag = type == GUITextChunk::CHUNK_FONT;
     parseAttributes(chunk.get(), text, nameEnd, fontTag, found);
     if (name->equals(L"token")) {
-        if (!found.token.isNull()) insertToken(paragraph, found.token, depth);
+        if (!found.token.isNull()) insertToken(paragraph, found.token, depth, level);
         return end;
     }
     // a token attribute made the tag a word
@@ -234,13 +276,13 @@ int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int dept
 
 // The named mark-up takes the tag's place; a name without mark-up is shown
 // as written, and so is a token nested too deep to be anything but a loop.
-void GUIText::insertToken(GUITextChunk* paragraph, ZStringPtr name, int depth)
+void GUIText::insertToken(GUITextChunk* paragraph, ZStringPtr name, int depth, int level)
 {
     ZStringPtr content = name;
     if (depth < MAX_TOKEN_DEPTH) {
         ZObjectPtr resource = getResource(name);
         if (!zcast<ZString>(resource).isNull()) content = zcast<ZString>(resource);
-        parseContent(paragraph, content.get(), 0, depth + 1);
+        parseContent(paragraph, content.get(), 0, depth + 1, level);
         return;
     }
     addWord(paragraph, name->units(), name->length());
@@ -258,10 +300,10 @@ void GUIText::parseAttributes(GUITextChunk* chunk, ZString* text, int from, bool
         int start = i;
         int end = findTagBreak(text, start + 1);
         if (end < 0) badIndex();
-        int equals = text->indexOf(jchar('='), start);
+        int equals = findWithin(units, start, end, '=');
         ZStringPtr name;
         ZStringPtr value;
-        if (equals >= 0 && equals < end) {
+        if (equals >= 0) {
             name = text->substring(start, equals);
             value = text->substring(equals + 1, end);
         } else if (fontTag) {
@@ -279,13 +321,13 @@ void GUIText::applyAttribute(GUITextChunk* chunk, ZStringPtr name, ZStringPtr va
                              TagAttributes& found)
 {
     if (name->equals(L"margin-left")) {
-        chunk->marginLeft = ZInteger::parseInt(value);
+        chunk->marginLeft = parseMargin(value);
     } else if (name->equals(L"margin-top")) {
-        chunk->marginTop = ZInteger::parseInt(value);
+        chunk->marginTop = parseMargin(value);
     } else if (name->equals(L"margin-right")) {
-        chunk->marginRight = ZInteger::parseInt(value);
+        chunk->marginRight = parseMargin(value);
     } else if (name->equals(L"margin-bottom")) {
-        chunk->marginBottom = ZInteger::parseInt(value);
+        chunk->marginBottom = parseMargin(value);
     } else if (name->equals(L"align")) {
         ZStringPtr v = value->toLowerCase();
         if (v->equals(L"left") || v->equals(L"top")) chunk->align = 0;
@@ -344,7 +386,7 @@ void GUIText::applyAttribute(GUITextChunk* chunk, ZStringPtr name, ZStringPtr va
             } else if (v->equals(L"large")) {
                 found.size = ZFont::SIZE_LARGE;
             } else {
-                found.size = ZInteger::parseInt(value, 10);
+                found.size = parsePixelSize(value);
                 found.sizeMode = ZFont::MODE_PIXELS;
             }
         } else if (name->equals(L"bold")) {
@@ -382,7 +424,7 @@ void GUIText::measureChunk(GUITextChunk* chunk)
         chunk->x = 0;
         chunk->y = 0;
         chunk->w = chunk->font->stringWidth(word);
-        chunk->h = chunk->font->getHeight() + spacing;
+        chunk->h = extent(std::int64_t(chunk->font->getHeight()) + spacing);
         return;
     }
     GUIPoint size;
@@ -399,8 +441,8 @@ void GUIText::measureChunk(GUITextChunk* chunk)
     }
     chunk->x = 0;
     chunk->y = 0;
-    chunk->w = size.x + chunk->marginLeft + chunk->marginRight;
-    chunk->h = size.y + chunk->marginTop + chunk->marginBottom;
+    chunk->w = extent(std::int64_t(size.x) + chunk->marginLeft + chunk->marginRight);
+    chunk->h = extent(std::int64_t(size.y) + chunk->marginTop + chunk->marginBottom);
 }
 
 int GUIText::layout(int width)
@@ -435,8 +477,8 @@ int GUIText::getTopOffset(int y, int boxHeight)
 {
     if (height >= boxHeight) return y;
     int vertical = defaultAlign & ALIGN_VERTICAL_MASK;
-    if (vertical == ALIGN_BOTTOM) return y + boxHeight - height;
-    if (vertical == ALIGN_VCENTER) return y + floorHalf(boxHeight - height);
+    if (vertical == ALIGN_BOTTOM) return extent(std::int64_t(y) + boxHeight - height);
+    if (vertical == ALIGN_VCENTER) return extent(y + floorHalf(std::int64_t(boxHeight) - height));
     return y;
 }
 
@@ -459,19 +501,21 @@ void GUIText::placeFloats(GUITextChunk* paragraph, int width, GUIRect& leftFloat
             chunk->y = 0;
             leftFloat = GUIRect(0, 0, chunk->w, chunk->h);
         } else if (side == ALIGN_RIGHT) {
-            chunk->x = width - chunk->w;
+            chunk->x = extent(std::int64_t(width) - chunk->w);
             chunk->y = 0;
             rightFloat = GUIRect(0, 0, chunk->w, chunk->h);
         }
     }
 }
 
+// Places, line heights and edges are worked out in 64 bits and stored
+// saturated (extent), so that no margin or picture size can wrap them.
 int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
 {
     GUIFontPtr base = getBaseFont();
     requireNonNull(base.get());
     GUIFontPtr cur = base;
-    int lh = cur->getHeight();
+    std::int64_t lh = cur->getHeight();
     int blank = base->stringWidth(ZStringPtr(L" "));
     int align = defaultAlign & ALIGN_HORIZONTAL_MASK;
     int count = paragraph->getChildCount();
@@ -480,20 +524,20 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
     GUIRect leftFloat;
     GUIRect rightFloat;
     placeFloats(paragraph, width, leftFloat, rightFloat);
-    int left = leftFloat.w;
-    int right = width - rightFloat.w;
-    int y = 0;
+    std::int64_t left = leftFloat.w;
+    std::int64_t right = std::int64_t(width) - rightFloat.w;
+    std::int64_t y = 0;
     int next = 0;
     // a word already stands on the current line (in an earlier segment)
     bool lineHasWords = false;
 
     while (next < count) {
-        int used = 0;
+        std::int64_t used = 0;
         int n = 0;
         int placed = 0;
         bool overflow = false;
         bool wide = false;
-        int free = right - left;
+        std::int64_t free = right - left;
         for (int i = next; i < count; i++) {
             GUITextChunk* chunk = paragraph->getChild(i);
             if (chunk->type == GUITextChunk::CHUNK_FONT) {
@@ -512,14 +556,14 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
                 if (placed > 0 || lineHasWords) break;
                 // alone on its line, with its own width and height
                 wide = true;
-                lh = std::max(lh, chunk->h);
+                lh = std::max<std::int64_t>(lh, chunk->h);
                 used = chunk->w;
                 free = 0;
                 n++;
                 placed++;
                 continue;
             }
-            lh = std::max(lh, chunk->h);
+            lh = std::max<std::int64_t>(lh, chunk->h);
             used += chunk->w + blank;
             free -= chunk->w + blank;
             n++;
@@ -530,11 +574,12 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
             used -= blank;
             free += blank;
         }
-        widest = std::max(widest, used);
+        widest = std::max(widest, extent(used));
 
-        int x0 = left;
-        int gap = blank;
-        switch (wide ? ALIGN_LEFT : align & ALIGN_HORIZONTAL_MASK) {
+        int segmentAlign = wide ? ALIGN_LEFT : align & ALIGN_HORIZONTAL_MASK;
+        std::int64_t x0 = left;
+        std::int64_t gap = blank;
+        switch (segmentAlign) {
         case ALIGN_RIGHT:
             right -= used;
             x0 = right;
@@ -552,14 +597,16 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
         }
 
         int vertical = align & ALIGN_VERTICAL_MASK;
-        int x = x0;
+        std::int64_t x = x0;
         for (int i = next; i < next + n; i++) {
             GUITextChunk* chunk = paragraph->getChild(i);
             if (!isWordType(chunk->type)) continue;
-            chunk->x = x;
-            if (vertical == ALIGN_BOTTOM) chunk->y = y + lh - chunk->h;
-            else if (vertical == ALIGN_VCENTER) chunk->y = y + floorHalf(lh - chunk->h);
-            else chunk->y = y;
+            chunk->x = extent(x);
+            if (vertical == ALIGN_BOTTOM) chunk->y = extent(y + lh - chunk->h);
+            else if (vertical == ALIGN_VCENTER) chunk->y = extent(y + floorHalf(lh - chunk->h));
+            else chunk->y = extent(y);
+            // what follows a justified segment on its line starts after it
+            if (segmentAlign == ALIGN_JUSTIFY) left = x + chunk->w;
             x += chunk->w + gap;
         }
         next += n;
@@ -589,26 +636,32 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
             next++;
         }
 
-        if (used == 0 || newLine) {
-            if (newLine) {
-                y += lh;
-                lh = cur->getHeight();
-                lineHasWords = false;
-            }
-            left = y <= leftFloat.h ? leftFloat.w : 0;
-            right = y <= rightFloat.h ? width - rightFloat.w : width;
+        if (newLine) {
+            y += lh;
+            lh = cur->getHeight();
+            lineHasWords = false;
         }
+        // the edges are set only where a line starts: a switch after words
+        // keeps what they took
+        if (!lineHasWords) setLineEdges(y, width, leftFloat, rightFloat, left, right);
         if (nested) {
             stop->x = 0;
-            stop->y = y;
+            stop->y = extent(y);
             y += layoutParagraph(stop, width);
             next++;
-            left = y <= leftFloat.h ? leftFloat.w : 0;
-            right = y <= rightFloat.h ? width - rightFloat.w : width;
+            setLineEdges(y, width, leftFloat, rightFloat, left, right);
         }
     }
-    if (paragraph->getChild(count - 1)->type == GUITextChunk::CHUNK_BREAK) return y;
-    return y + lh;
+    if (paragraph->getChild(count - 1)->type == GUITextChunk::CHUNK_BREAK) return extent(y);
+    return extent(y + lh);
+}
+
+// The edges of a line whose top is at y, beside the floats it reaches.
+void GUIText::setLineEdges(std::int64_t y, int width, const GUIRect& leftFloat, const GUIRect& rightFloat,
+                           std::int64_t& left, std::int64_t& right)
+{
+    left = y <= leftFloat.h ? leftFloat.w : 0;
+    right = y <= rightFloat.h ? std::int64_t(width) - rightFloat.w : width;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -622,22 +675,25 @@ void GUIText::drawChunks(ZGraphicsPtr g, GUITextChunk* paragraph, int x, int y)
     for (int i = 0; i < count; i++) {
         GUITextChunk* chunk = paragraph->getChild(i);
         int type = chunk->type;
+        int left = extent(std::int64_t(x) + chunk->x);
+        int top = extent(std::int64_t(y) + chunk->y);
         if (type == GUITextChunk::CHUNK_PARAGRAPH) {
-            drawChunks(g, chunk, x + chunk->x, y + chunk->y);
+            drawChunks(g, chunk, left, top);
         } else if (type == GUITextChunk::CHUNK_TEXT) {
             if (chunk->font.isNull()) continue;
-            GUIRect box(x + chunk->x, y + chunk->y, chunk->w, chunk->h);
+            GUIRect box(left, top, chunk->w, chunk->h);
             if (GUIRect::intersects(box, clip))
                 chunk->font->drawString(g, zcast<ZString>(chunk->content), box.x, box.y, 0);
         } else if (isAnimType(type)) {
             GUIAnimation* animation = zcast<GUIAnimation>(chunk->content).get();
             requireNonNull(animation);
-            animation->drawAndAdvance(g, x + chunk->x + chunk->marginLeft, y + chunk->y + chunk->marginTop, false,
-                                      0, false);
+            animation->drawAndAdvance(g, extent(std::int64_t(left) + chunk->marginLeft),
+                                      extent(std::int64_t(top) + chunk->marginTop), false, 0, false);
         } else if (isImageType(type)) {
             ZImagePtr image = zcast<ZImage>(chunk->content);
             requireNonNull(image.get());
-            g->drawImage(image, x + chunk->x + chunk->marginLeft, y + chunk->y + chunk->marginTop, 0);
+            g->drawImage(image, extent(std::int64_t(left) + chunk->marginLeft),
+                         extent(std::int64_t(top) + chunk->marginTop), 0);
         }
     }
 }

@@ -3,6 +3,8 @@
 // and drawn into a box.
 #pragma once
 
+#include <cstdint>
+
 #include "ZObject.h"
 #include "ZString.h"
 #include "ZHashtable.h"
@@ -32,6 +34,13 @@ public:
 
     // nesting of tokens past which a token is shown as its name
     static constexpr int MAX_TOKEN_DEPTH = 8;
+    // paragraphs open at once, the root not counted; one more is malformed
+    static constexpr int MAX_NESTING = 32;
+    // pixel sizes of system fonts are kept within 1 .. MAX_FONT_PIXELS
+    static constexpr int MAX_FONT_PIXELS = 512;
+    // sizes and places of the layout saturate at this many pixels, so that
+    // a place plus a size still fits an int
+    static constexpr int MAX_EXTENT = 1 << 29;
 
     GUIText();
 
@@ -93,18 +102,21 @@ private:
         int colour = -1;
     };
 
-    // answers the index where this level stopped
-    int parseContent(GUITextChunk* paragraph, zdr::lang::ZString* text, int start, int depth);
+    // depth: tokens being inserted; level: paragraphs open around this one.
+    // Answers the index where this level stopped.
+    int parseContent(GUITextChunk* paragraph, zdr::lang::ZString* text, int start, int depth, int level);
     void addWord(GUITextChunk* paragraph, const zdr::lang::jchar* units, int length);
     // answers the index where parsing goes on
-    int parseTag(GUITextChunk* paragraph, zdr::lang::ZString* text, int open, int depth);
-    void insertToken(GUITextChunk* paragraph, zdr::lang::ZStringPtr name, int depth);
+    int parseTag(GUITextChunk* paragraph, zdr::lang::ZString* text, int open, int depth, int level);
+    void insertToken(GUITextChunk* paragraph, zdr::lang::ZStringPtr name, int depth, int level);
     void parseAttributes(GUITextChunk* chunk, zdr::lang::ZString* text, int from, bool fontTag,
                          TagAttributes& found);
     void applyAttribute(GUITextChunk* chunk, zdr::lang::ZStringPtr name, zdr::lang::ZStringPtr value,
                         bool fontTag, TagAttributes& found);
     void makeFont(GUITextChunk* chunk, const TagAttributes& found);
     void placeFloats(GUITextChunk* paragraph, int width, GUIRect& leftFloat, GUIRect& rightFloat);
+    static void setLineEdges(std::int64_t y, int width, const GUIRect& leftFloat, const GUIRect& rightFloat,
+                             std::int64_t& left, std::int64_t& right);
     void dropLayout();
 };
 

@@ -443,6 +443,16 @@ void GUIWidget::setFocused(bool set)
         setState(STATE_FOCUSED, set);
 }
 
+void GUIWidget::dropState(int bits)
+{
+    targetState &= ~bits;
+    state &= ~bits;
+    previousState &= ~bits;
+    if (state == targetState && !transitionAnimations.isNull())
+        transitionAnimations->clear();
+    selectPartAnimations(false);
+}
+
 void GUIWidget::commitState()
 {
     GUIWidgetPtr self(this);

@@ -168,6 +168,9 @@ public:
     bool isFocusable() const;
     void setState(int bits, bool set);
     void setStateImmediate(int bits, bool set);
+    // clears the bits at once with no event and no transition: for a widget
+    // that a screen change takes the pointer from
+    void dropState(int bits);
     void setFocused(bool set);
     void commitState();
     // answers the number of parts that got an animation

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game's data set into <build dir>/game/game.dat (and contact sheets
-# into <build dir>/contact) when it is missing or older than its sources.
+# Builds the game's data set into <build dir>/game/game.dat (with the licence
+# texts beside it in <build dir>/game/licences, the desktop icons in
+# <build dir>/icons and contact sheets in <build dir>/contact) when it is
+# missing or older than its sources.
 # usage: tools/build-data.sh <build dir>
 set -euo pipefail
 
@@ -45,7 +47,9 @@ if [ ! -f "$data/node_modules/.package-lock.json" ] \
     (cd "$data" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-if [ -f "$stamp" ] && [ -f "$target" ]; then
+# the outputs beside game.dat: the licence texts and the desktop icons
+if [ -f "$stamp" ] && [ -f "$target" ] && [ -f "$build/game/licences/README.txt" ] \
+    && [ -f "$build/icons/256x256/apps/quorvia.png" ]; then
     newer="$(find "$here/build-data.sh" "$data/package-lock.json" "$data/node_modules/.package-lock.json" \
         "$data"/*.mjs "$data/content" "$data/gen" -newer "$stamp" -type f ! -name '*.pyc' -print -quit)"
     if [ -z "$newer" ]; then

@@ -1,24 +1,32 @@
 // The 7z reader: lists the members of a 7z archive and unpacks one member
-// into memory. libarchive does the decoding; it reads the archive file
-// through read and seek callbacks over a file handle that this class keeps.
+// into memory. The list of members is read once when the archive opens;
+// a member costs the unpacking of its own block only, and a block shared
+// by several members stays unpacked in a bounded cache while they are read.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "ArchiveFile.h"
+#include "BlockCache.h"
+#include "SevenZipCatalog.h"
 
 namespace platform {
 namespace archive {
 
 struct Member {
-    std::string name;    // as stored, UTF-8, '/' separators
-    std::int64_t size;   // unpacked size in bytes
+    std::string name;      // UTF-8, '/' separators
+    std::u16string units;  // the name as stored in the archive
+    std::int64_t size;     // unpacked size in bytes
     bool directory;
 };
 
 class SevenZipArchive {
 public:
+    // Unpacked blocks kept for their next members, in bytes.
+    static constexpr std::size_t kDefaultCacheLimit = 16 * 1024 * 1024;
+
     SevenZipArchive();
     ~SevenZipArchive();
     SevenZipArchive(const SevenZipArchive&) = delete;
@@ -28,7 +36,7 @@ public:
     // file is missing, is not a 7z archive or its list cannot be read.
     bool open(const std::string& path);
 
-    // Releases the file and the list; harmless when closed.
+    // Releases the file, the list and the kept blocks; harmless when closed.
     void close();
 
     bool isOpen() const;
@@ -37,21 +45,21 @@ public:
     const std::vector<Member>& members() const;
 
     // Unpacks the member at position into out; false when it cannot be
-    // unpacked (damaged data, a directory, a position out of range).
+    // unpacked (damaged data, a method this reader does not know, a
+    // directory, a position out of range).
     bool extract(int position, std::vector<std::uint8_t>* out);
 
+    // The bytes of unpacked blocks kept at most, and kept now.
+    void setCacheLimit(std::size_t bytes);
+    std::size_t cachedBytes() const;
+
 private:
-    struct Reader;
+    bool extractShared(const Item& item, std::vector<std::uint8_t>* out);
 
-    bool openReader(std::unique_ptr<Reader>* reader);
-    bool moveTo(Reader& reader, int position);
-
-    int file_;
+    ArchiveFile file_;
+    Catalog catalog_;
     std::vector<Member> members_;
-    std::vector<std::int64_t> offsets_;  // unpacked bytes before each member
-    // the reader left after the last member unpacked, so that members taken
-    // in archive order do not make a reader start over each time
-    std::unique_ptr<Reader> cursor_;
+    BlockCache cache_;
 };
 
 }  // namespace archive

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -110,6 +112,9 @@ Display* Display::create(SDL_Window* window, const DisplayParams& params) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(display->texture_, SDL_ScaleModeNearest);
+    display->shownPixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    const char* log = std::getenv("QUORVIA_FRAME_LOG");
+    display->logFrames_ = log != nullptr && log[0] == '1';
     return display;
 }
 
@@ -132,12 +137,68 @@ void Display::blit(int x, int y, const Surface* surface) {
     rasterizer.blit(x, y, surface);
 }
 
+bool Display::keepIfChanged() {
+    const std::size_t rowBytes = static_cast<std::size_t>(width()) * sizeof(std::uint16_t);
+    bool changed = false;
+    for (int y = 0; y < height(); y++) {
+        std::uint16_t* kept = &shownPixels_[static_cast<std::size_t>(y) * width()];
+        const std::uint16_t* row = backBuffer_->row(y);
+        if (changed || std::memcmp(kept, row, rowBytes) != 0) {
+            std::memcpy(kept, row, rowBytes);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool Display::sameAsShown(const Surface* surface) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width()) * sizeof(std::uint16_t);
+    for (int y = 0; y < height(); y++) {
+        if (std::memcmp(&shownPixels_[static_cast<std::size_t>(y) * width()], surface->row(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Display::outputSize(int& w, int& h) const {
+    return SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
+}
+
+bool Display::updateFrom(const Surface* surface) {
+    int windowW = 0, windowH = 0;
+    bool plain = surface->colorKey == kNoColorKey && surface->width() == width() && surface->height() == height();
+    // the back buffer holds the frame shown last, so copying an equal one
+    // into it would change nothing
+    if (plain && !stale_ && outputSize(windowW, windowH) && windowW == outputW_ && windowH == outputH_ &&
+        sameAsShown(surface)) {
+        return true;
+    }
+    blit(0, 0, surface);
+    return update();
+}
+
 bool Display::update() {
-    if (SDL_UpdateTexture(texture_, nullptr, backBuffer_->lock(), backBuffer_->pitch()) != 0) {
+    int windowW = 0, windowH = 0;
+    if (!outputSize(windowW, windowH)) {
         return false;
     }
-    int windowW = 0, windowH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &windowW, &windowH) != 0) {
+    bool sameWindow = windowW == outputW_ && windowH == outputH_;
+    if (!keepIfChanged() && !stale_ && sameWindow) {
+        return true;
+    }
+    return present(windowW, windowH);
+}
+
+bool Display::refresh() {
+    stale_ = true;
+    return update();
+}
+
+bool Display::present(int windowW, int windowH) {
+    // until a present succeeds, the next update presents again
+    stale_ = true;
+    if (SDL_UpdateTexture(texture_, nullptr, shownPixels_.data(), width() * 2) != 0) {
         return false;
     }
     shown_ = letterbox(windowW, windowH, width(), height());
@@ -148,6 +209,16 @@ bool Display::update() {
         return false;
     }
     SDL_RenderPresent(renderer_);
+    stale_ = false;
+    outputW_ = windowW;
+    outputH_ = windowH;
+    framesShown_++;
+    if (logFrames_) {
+        long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+        std::fprintf(stderr, "display: frame %ld shown at %lld\n", framesShown_, ms);
+    }
     return true;
 }
 

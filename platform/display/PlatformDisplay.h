@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -169,8 +170,19 @@ public:
     Surface* backBuffer() const { return backBuffer_; }
     // The surface copied into the back buffer at (x, y), colour key honoured.
     void blit(int x, int y, const Surface* surface);
-    // The back buffer shown in the window; false when SDL failed.
+    // The back buffer shown in the window; false when SDL failed. A back
+    // buffer equal to the one shown last (in a window of the same size) is
+    // not uploaded or presented again.
     bool update();
+    // The surface copied into the back buffer at (0, 0) and shown, as blit
+    // and update do; a surface without a colour key that equals the frame
+    // shown last is neither copied nor shown again.
+    bool updateFrom(const Surface* surface);
+    // The back buffer presented now, changed or not: the window's contents
+    // were lost (exposed, resized, switched to or from full screen).
+    bool refresh();
+    // How many frames were uploaded and presented.
+    long framesShown() const { return framesShown_; }
     // Where the back buffer was last put in the window.
     Rect shownRect() const { return shown_; }
 
@@ -187,6 +199,20 @@ private:
     Surface* backBuffer_ = nullptr;
     int orientation_ = 0;
     Rect shown_;
+    // Keeps the back buffer as last presented; true when it differed.
+    bool keepIfChanged();
+    // the surface (of the back buffer's size) equals the frame shown last
+    bool sameAsShown(const Surface* surface) const;
+    // the renderer's output size; false when SDL failed
+    bool outputSize(int& w, int& h) const;
+    bool present(int outputW, int outputH);
+    std::vector<std::uint16_t> shownPixels_;
+    bool stale_ = true;
+    int outputW_ = 0;
+    int outputH_ = 0;
+    long framesShown_ = 0;
+    // QUORVIA_FRAME_LOG=1: every presented frame is noted on standard error
+    bool logFrames_ = false;
 };
 
 }  // namespace display

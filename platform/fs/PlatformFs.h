@@ -25,7 +25,7 @@ std::string applicationFolder();
 // executable's folder back. A trailing separator is dropped.
 void setApplicationFolder(const std::string& folder);
 
-// Opens an existing file for reading; kNoFile on failure.
+// Opens an existing file for reading; kNoFile on failure and for a folder.
 int openForReading(const std::string& path);
 
 // Creates the file, or truncates it when it exists, for writing; kNoFile on failure.

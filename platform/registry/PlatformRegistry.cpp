@@ -154,6 +154,26 @@ const char* const kSchema =
     " data BLOB NOT NULL,"
     " UNIQUE(key_id, name));";
 
+// The number a value name reads as, kept beside the values and indexed with
+// their key, so that the largest number of a key is one index step away.
+// Added to files made before it.
+const char* const kNumberColumn =
+    "ALTER TABLE reg_values ADD COLUMN number INTEGER"
+    " GENERATED ALWAYS AS (CAST(name AS INTEGER)) VIRTUAL";
+const char* const kNumberIndex =
+    "CREATE INDEX IF NOT EXISTS reg_values_by_number ON reg_values(key_id, number)";
+
+bool hasNumberColumn(sqlite3* db) {
+    Statement probe(db, "SELECT number FROM reg_values LIMIT 0");
+    return probe.ok();
+}
+
+// Creates the tables, or brings an older file's up to date. Caller holds a
+// write transaction.
+bool makeSchema(sqlite3* db) {
+    return exec(db, kSchema) && (hasNumberColumn(db) || exec(db, kNumberColumn)) && exec(db, kNumberIndex);
+}
+
 // The connection of this process, opened at first use (and again in a child
 // after fork, which must not use its parent's connection). Caller holds the lock.
 sqlite3* database() {
@@ -172,10 +192,10 @@ sqlite3* database() {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=FULL");
+    exec(db, "PRAGMA synchronous=NORMAL");
     {
         WriteTransaction tx(db);
-        if (!tx.ok() || !exec(db, kSchema) || !tx.commit()) {
+        if (!tx.ok() || !makeSchema(db) || !tx.commit()) {
             sqlite3_close(db);
             return nullptr;
         }
@@ -426,7 +446,7 @@ int queryValue(Key key, const std::string& name, int* type, std::vector<std::uin
     q.bind(2, name);
     rc = q.step();
     if (rc == SQLITE_DONE) {
-        return kNotFound;
+        return keyExists(db, open->id) ? kNotFound : kKeyDeleted;
     }
     if (rc != SQLITE_ROW) {
         return kGeneralFailure;
@@ -485,6 +505,85 @@ int valueNames(Key key, std::vector<std::string>* names) {
     return rc == SQLITE_DONE ? kSuccess : kGeneralFailure;
 }
 
+namespace {
+
+// The largest number among the key's value names, 0 when none is above 0
+// (a name reads as SQLite casts text to an integer); false on failure.
+bool queryLargestNumber(sqlite3* db, sqlite3_int64 keyId, sqlite3_int64* largest) {
+    Statement q(db, "SELECT max(number) FROM reg_values WHERE key_id = ?1");
+    q.bind(1, keyId);
+    if (q.step() != SQLITE_ROW) {
+        return false;
+    }
+    sqlite3_int64 found = q.integer(0);  // NULL (no value) reads as 0
+    *largest = found > 0 ? found : 0;
+    return true;
+}
+
+}  // namespace
+
+int largestValueNumber(Key key, std::int64_t* number) {
+    if (number == nullptr) {
+        return kInvalidParameter;
+    }
+    *number = 0;
+    std::lock_guard<std::mutex> lock(storeMutex);
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
+    }
+    if (!keyExists(db, open->id)) {
+        return kKeyDeleted;
+    }
+    sqlite3_int64 largest = 0;
+    if (!queryLargestNumber(db, open->id, &largest)) {
+        return kGeneralFailure;
+    }
+    *number = largest;
+    return kSuccess;
+}
+
+int addNumberedValue(Key key, int type, const std::vector<std::uint8_t>& data, std::int64_t limit,
+                     std::int64_t* number) {
+    if (number == nullptr) {
+        return kInvalidParameter;
+    }
+    *number = 0;
+    std::lock_guard<std::mutex> lock(storeMutex);
+    const OpenKey* open = nullptr;
+    sqlite3* db = nullptr;
+    int rc = openKeyAndDatabase(key, &open, &db);
+    if (rc != kSuccess) {
+        return rc;
+    }
+    WriteTransaction tx(db);
+    if (!tx.ok()) {
+        return kGeneralFailure;
+    }
+    if (!keyExists(db, open->id)) {
+        return kKeyDeleted;
+    }
+    sqlite3_int64 largest = 0;
+    if (!queryLargestNumber(db, open->id, &largest)) {
+        return kGeneralFailure;
+    }
+    if (largest >= limit) {
+        return kNoMoreItems;
+    }
+    Statement put(db, "INSERT INTO reg_values(key_id, name, type, data) VALUES(?1, ?2, ?3, ?4)");
+    put.bind(1, open->id);
+    put.bind(2, std::to_string(largest + 1));
+    put.bind(3, static_cast<sqlite3_int64>(type));
+    put.bindBlob(4, data);
+    if (put.step() != SQLITE_DONE || !tx.commit()) {
+        return kGeneralFailure;
+    }
+    *number = largest + 1;
+    return kSuccess;
+}
+
 int countValues(Key key, int* count) {
     if (count == nullptr) {
         return kInvalidParameter;
@@ -496,6 +595,9 @@ int countValues(Key key, int* count) {
     int rc = openKeyAndDatabase(key, &open, &db);
     if (rc != kSuccess) {
         return rc;
+    }
+    if (!keyExists(db, open->id)) {
+        return kKeyDeleted;
     }
     Statement q(db, "SELECT count(*) FROM reg_values WHERE key_id = ?1");
     q.bind(1, open->id);

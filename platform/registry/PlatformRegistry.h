@@ -4,6 +4,9 @@
 // type with bytes. Every write is one transaction, so a process killed at any
 // moment leaves each value either as it was or as it was last written; two
 // processes may use the file at once (they wait for each other's writes).
+// The file is kept in write-ahead-log mode with synchronous=NORMAL: a commit
+// does not wait for the disk, and even a power loss keeps each value as it
+// was before or after its last write.
 //
 // The file is the one named by the environment variable QUORVIA_REGISTRY,
 // else registry.sqlite in $XDG_DATA_HOME/<folder>, else in
@@ -56,6 +59,7 @@ int deleteKey(Root root, const std::string& path);
 int setValue(Key key, const std::string& name, int type, const std::vector<std::uint8_t>& data);
 
 // Reads the value name; type and data may be null when not wanted.
+// kNotFound when absent, kKeyDeleted when the key itself was deleted.
 int queryValue(Key key, const std::string& name, int* type, std::vector<std::uint8_t>* data);
 
 // The value at index (0 up, in the order of creation); kNoMoreItems past the last.
@@ -64,8 +68,23 @@ int enumValue(Key key, int index, std::string* name, int* type, std::vector<std:
 // The names of all values of the key, in the order of creation.
 int valueNames(Key key, std::vector<std::string>* names);
 
-// The number of values of the key.
+// The number of values of the key; kKeyDeleted when the key was deleted.
 int countValues(Key key, int* count);
+
+// The largest number among the key's value names (a name is read as a
+// decimal number after optional blanks and sign, and counts as 0 when it
+// does not begin with one); 0 for a key without values; kKeyDeleted when
+// the key was deleted.
+int largestValueNumber(Key key, std::int64_t* number);
+
+// Writes a new value named by the decimal number one past the largest
+// number among the key's value names (1 for a key without values) and
+// answers that number. The number is chosen in the write's own transaction,
+// which takes the store's write lock first, so writers in other processes
+// never choose the same one. kNoMoreItems, writing nothing, when the number
+// would pass limit.
+int addNumberedValue(Key key, int type, const std::vector<std::uint8_t>& data, std::int64_t limit,
+                     std::int64_t* number);
 
 // Deletes the value name; kNotFound when absent.
 int deleteValue(Key key, const std::string& name);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,15 +158,24 @@ bool InputScript::parse(const std::string& text, std::string& error) {
     return true;
 }
 
+std::uint64_t InputScript::advance(std::uint64_t nowMs) const {
+    std::uint64_t step = nowMs > lastPump_ ? nowMs - lastPump_ : 0;
+    return scriptTime_ + std::min<std::uint64_t>(step, kMaxStepMs);
+}
+
 void InputScript::pump(Window& window, std::uint64_t nowMs) {
     if (!started_) {
         started_ = true;
-        dueAt_ = nowMs;
+        scriptTime_ = 0;
+        dueAt_ = 0;
+    } else {
+        scriptTime_ = advance(nowMs);
     }
-    while (next_ < commands_.size() && nowMs >= dueAt_) {
+    lastPump_ = nowMs;
+    while (next_ < commands_.size() && scriptTime_ >= dueAt_) {
         const Command& command = commands_[next_++];
         if (command.verb == "wait") {
-            dueAt_ = nowMs + static_cast<std::uint64_t>(command.x);
+            dueAt_ = scriptTime_ + static_cast<std::uint64_t>(command.x);
             continue;
         }
         run(command, window);
@@ -173,6 +183,17 @@ void InputScript::pump(Window& window, std::uint64_t nowMs) {
             next_ = commands_.size();
         }
     }
+}
+
+long InputScript::millisUntilDue(std::uint64_t nowMs) const {
+    if (finished()) {
+        return -1;
+    }
+    if (!started_) {
+        return 0;
+    }
+    std::uint64_t at = advance(nowMs);
+    return at >= dueAt_ ? 0 : static_cast<long>(dueAt_ - at);
 }
 
 void InputScript::run(const Command& c, Window& window) {

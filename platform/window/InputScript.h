@@ -32,6 +32,11 @@ class InputScript {
 public:
     // how long "key" and "tap" hold: longer than a frame period
     static constexpr int kHoldMs = 120;
+    // The script's clock moves on with the wall clock, but by at most this
+    // much from one pump to the next (longer than any wait of the loop): a
+    // program that is held up (a loaded machine, a slow step) does not see
+    // its waits pass while it cannot act on them.
+    static constexpr int kMaxStepMs = 250;
 
     struct Command {
         std::string verb;
@@ -50,14 +55,23 @@ public:
 
     // Pushes the events of every command whose time has come.
     void pump(Window& window, std::uint64_t nowMs);
+    // The script's own time at the last pump, from 0 at the first.
+    std::uint64_t scriptTime() const { return scriptTime_; }
     bool finished() const { return next_ >= commands_.size(); }
+    // Milliseconds until the next command is due: 0 when one is due now
+    // (or the script has not started), -1 when none is left.
+    long millisUntilDue(std::uint64_t nowMs) const;
     const std::vector<Command>& commands() const { return commands_; }
 
 private:
     void run(const Command& command, Window& window);
     std::vector<Command> commands_;
     std::size_t next_ = 0;
+    // the script's clock: dueAt_ is on it
+    std::uint64_t advance(std::uint64_t nowMs) const;
     std::uint64_t dueAt_ = 0;
+    std::uint64_t scriptTime_ = 0;
+    std::uint64_t lastPump_ = 0;
     bool started_ = false;
 };
 

@@ -66,7 +66,7 @@ public:
     // Waits for the next message: 1 a message, 0 WM_QUIT, -1 a failure.
     virtual int getMessage(Message& out) = 0;
     // Takes a waiting message; when none is waiting, waits for one for at
-    // most waitMs milliseconds (0: not at all). False: none came.
+    // most waitMs milliseconds (0: not at all) in one sleep. False: none came.
     virtual bool peekMessage(Message& out, int waitMs) = 0;
 };
 
@@ -106,6 +106,13 @@ struct WindowParams {
 
 class Window : public MessageQueue {
 public:
+    // How often, at most, the single-instance socket is asked for a later
+    // start's request to come to the front.
+    static constexpr int kFrontCheckMs = 42;
+    // The longest single wait of getMessage (the script and the socket are
+    // looked at between waits).
+    static constexpr int kBlockedWaitMs = 100;
+
     // Null when SDL cannot make the window (the reason is in lastError()).
     static Window* create(const WindowParams& params, WindowProc proc);
     ~Window() override;
@@ -143,6 +150,11 @@ public:
 private:
     Window() = default;
     bool takeQueued(Message& out);
+    // Translates SDL events until one gives a message; true: one is queued.
+    bool pollEvents();
+    // Sleeps until an SDL event arrives, the input script's next command
+    // is due or waitMs have passed, whichever comes first.
+    void waitForEvent(int waitMs);
     void pollSources();
     void translateWindowEvent(const SDL_Event& event, std::deque<Message>& out);
     void pushActivation(bool active, std::deque<Message>& out);
@@ -155,6 +167,13 @@ private:
     bool active_ = true;
     InputScript* script_ = nullptr;
     ScreenshotSource screenshot_;
+    // SDL waits in the system for events (a driver with a desktop); the
+    // headless drivers have no event source of their own, so a plain
+    // sleep serves there, where SDL would poll every millisecond.
+    bool sdlWaits_ = true;
+    std::uint64_t frontCheckedAt_ = 0;
+    // QUORVIA_IGNORE_FOCUS=1: losing the input focus does not deactivate
+    bool ignoreFocus_ = false;
 };
 
 // Writes RGB565 pixels (rows pitch bytes apart) as a BMP file; false on failure.

@@ -22,17 +22,19 @@ struct KeyPair {
     int vk;
 };
 
-// Keys other than letters, digits and function keys.
+// Keys other than letters, digits and function keys. The canvas takes a
+// key code as the character it types (the name entry), so the minus keys
+// send '-'; modifiers alone send nothing, and the keypad's operators, whose
+// Windows codes are lower-case letters, are left out. The browser's Back key
+// is the handheld's Back (Esc).
 const KeyPair kKeys[] = {
-    {SDLK_RETURN, 0x0D},   {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B},   {SDLK_BACKSPACE, 0x08},
-    {SDLK_TAB, 0x09},      {SDLK_SPACE, 0x20},    {SDLK_PAGEUP, 0x21},   {SDLK_PAGEDOWN, 0x22},
-    {SDLK_END, 0x23},      {SDLK_HOME, 0x24},     {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},
-    {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},     {SDLK_INSERT, 0x2D},   {SDLK_DELETE, 0x2E},
-    {SDLK_LGUI, 0x5B},     {SDLK_RGUI, 0x5C},     {SDLK_LSHIFT, 0x10},   {SDLK_RSHIFT, 0x10},
-    {SDLK_LCTRL, 0x11},    {SDLK_RCTRL, 0x11},    {SDLK_LALT, 0x12},     {SDLK_RALT, 0x12},
-    {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B}, {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E},
-    {SDLK_KP_DIVIDE, 0x6F}, {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB},  {SDLK_COMMA, 0xBC},
-    {SDLK_MINUS, 0xBD},    {SDLK_PERIOD, 0xBE},   {SDLK_SLASH, 0xBF},    {SDLK_BACKQUOTE, 0xC0},
+    {SDLK_RETURN, 0x0D},   {SDLK_RETURN2, 0x0D},  {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B},
+    {SDLK_AC_BACK, 0x1B},  {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},     {SDLK_SPACE, 0x20},
+    {SDLK_PAGEUP, 0x21},   {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23},      {SDLK_HOME, 0x24},
+    {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},
+    {SDLK_INSERT, 0x2D},   {SDLK_DELETE, 0x2E},   {SDLK_LGUI, 0x5B},     {SDLK_RGUI, 0x5C},
+    {SDLK_MINUS, 0x2D},    {SDLK_KP_MINUS, 0x2D}, {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB},
+    {SDLK_COMMA, 0xBC},    {SDLK_PERIOD, 0xBE},   {SDLK_SLASH, 0xBF},    {SDLK_BACKQUOTE, 0xC0},
     {SDLK_LEFTBRACKET, 0xDB}, {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
 };
 
@@ -159,6 +161,9 @@ Window* Window::create(const WindowParams& params, WindowProc proc) {
     window->proc_ = proc;
     window->params_ = params;
     window->script_ = InputScript::fromEnvironment();
+    window->sdlWaits_ = !isHeadlessDriver(SDL_GetCurrentVideoDriver());
+    const char* ignoreFocus = std::getenv("QUORVIA_IGNORE_FOCUS");
+    window->ignoreFocus_ = ignoreFocus != nullptr && ignoreFocus[0] == '1';
     return window;
 }
 
@@ -191,11 +196,44 @@ bool Window::takeQueued(Message& out) {
 }
 
 void Window::pollSources() {
+    std::uint64_t now = SDL_GetTicks64();
     if (script_ != nullptr) {
-        script_->pump(*this, SDL_GetTicks64());
+        script_->pump(*this, now);
     }
+    if (frontCheckedAt_ != 0 && now - frontCheckedAt_ < static_cast<std::uint64_t>(kFrontCheckMs)) {
+        return;
+    }
+    frontCheckedAt_ = now;
     if (takeFrontRequest()) {
         bringToFront();
+    }
+}
+
+bool Window::pollEvents() {
+    SDL_Event event;
+    while (queue_.empty() && SDL_PollEvent(&event) != 0) {
+        translate(event, queue_);
+    }
+    return !queue_.empty();
+}
+
+void Window::waitForEvent(int waitMs) {
+    if (script_ != nullptr) {
+        long due = script_->millisUntilDue(SDL_GetTicks64());
+        if (due >= 0 && due < waitMs) {
+            waitMs = static_cast<int>(due);
+        }
+    }
+    if (waitMs <= 0) {
+        return;
+    }
+    if (!sdlWaits_) {
+        SDL_Delay(static_cast<Uint32>(waitMs));
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+        translate(event, queue_);
     }
 }
 
@@ -205,10 +243,9 @@ int Window::getMessage(Message& out) {
             return out.message == WM_QUIT ? 0 : 1;
         }
         pollSources();
-        SDL_Event event;
-        // woken now and then for the script and the single-instance socket
-        if (SDL_WaitEventTimeout(&event, 50) != 0) {
-            translate(event, queue_);
+        if (!pollEvents()) {
+            // woken now and then for the script and the single-instance socket
+            waitForEvent(kBlockedWaitMs);
         }
     }
 }
@@ -218,16 +255,14 @@ bool Window::peekMessage(Message& out, int waitMs) {
         return true;
     }
     pollSources();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        translate(event, queue_);
-        if (takeQueued(out)) {
-            return true;
-        }
+    if (pollEvents() || waitMs <= 0) {
+        return takeQueued(out);
     }
-    if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs) != 0) {
-        translate(event, queue_);
+    waitForEvent(waitMs);
+    if (script_ != nullptr) {
+        script_->pump(*this, SDL_GetTicks64());
     }
+    pollEvents();
     return takeQueued(out);
 }
 
@@ -294,15 +329,19 @@ void Window::translateWindowEvent(const SDL_Event& event, std::deque<Message>& o
     case SDL_WINDOWEVENT_MINIMIZED:
         pushActivation(false, out);
         break;
-    // Input focus alone never activates or deactivates: a window under a
-    // display without a window manager may never get it.
+    // Another window taking the input focus deactivates, as on the handheld
+    // (without a window manager no focus change ever arrives, so such a
+    // window keeps running). QUORVIA_IGNORE_FOCUS=1 keeps a window running
+    // without the focus.
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (!ignoreFocus_) {
+            pushActivation(false, out);
+        }
+        break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        pushActivation(true, out);
-        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // a minimised window that is picked again may report only this
         pushActivation(true, out);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -344,6 +383,9 @@ void Window::translate(const SDL_Event& event, std::deque<Message>& out) {
         if (down && event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
             if (event.key.repeat == 0) {
                 setFullDesktop(!params_.fullDesktop);
+                // the window's contents are shown again at the new size
+                m.message = WM_PAINT;
+                out.push_back(m);
             }
             break;
         }

@@ -317,6 +317,20 @@ void GameLib::tick()
 
 void GameLib::timer() {}
 
+// The next update is due at nextTick + framePeriod; without a screen
+// profile every tick redraws the message, once a period is enough.
+int GameLib::millisUntilTick()
+{
+    if (!frameTiming.resolutionSupported) {
+        return framePeriod;
+    }
+    std::int64_t left = frameTiming.nextTick + framePeriod - now();
+    if (left <= 0) {
+        return 0;
+    }
+    return left > framePeriod ? framePeriod : static_cast<int>(left);
+}
+
 void GameLib::pauseApp()
 {
     if (game) {

@@ -41,6 +41,7 @@ public:
     void startApp() override;
     void tick() override;
     void timer() override;
+    int millisUntilTick() override;
     zdr::lang::ZStringPtr getAppProperty(zdr::lang::ZStringPtr key) override;
 
     // Set when the archive holds "/greedy_vendors".

@@ -38,6 +38,7 @@ void ImageFont::load(ZStringPtr name, bool noSpacing)
     offsets = new ZintArray2d(MAX_PAGES);
     widths = new ZbyteArray2d(MAX_PAGES);
     pageTexts = new ZStringArray(MAX_PAGES);
+    glyphBlocks.clear();
     for (int n = 0; n < MAX_PAGES; n++) {
         ZStringPtr pageName = name + "_" + n;
         ZImagePtr picture = GameLib::openImage(pageName);
@@ -47,6 +48,7 @@ void ImageFont::load(ZStringPtr name, bool noSpacing)
         }
         loadPage(pageName, n, noSpacing);
     }
+    indexCharacters();
 }
 
 void ImageFont::loadPage(ZStringPtr pageName, int n, bool noSpacing)
@@ -88,26 +90,47 @@ int ImageFont::getHeight()
     return page0->getHeight();
 }
 
-// Pages are searched by number up to pageCount; a page without picture,
-// text or widths (a gap in the numbering) is passed over.
-bool ImageFont::findChar(jchar c, int& page, int& index)
+// A character belongs to the first page, by number up to pageCount, whose
+// text holds it with a glyph of its own (its position below the page's
+// glyph count); a page without picture, text or widths (a gap in the
+// numbering) is passed over.
+void ImageFont::indexCharacters()
 {
+    glyphBlocks.assign(256, std::vector<std::int16_t>());
     if (pageTexts.isNull()) {
-        return false;
+        return;
     }
     for (int j = 0; j < pageCount && j < MAX_PAGES; j++) {
         ZStringPtr text = pageTexts->get(j);
         if (text.isNull() || pages->get(j).isNull() || widths->get(j).isNull()) {
             continue;
         }
-        int i = text->indexOf(c);
-        if (i >= 0 && i + 1 < widths->get(j)->length) {
-            page = j;
-            index = i;
-            return true;
+        int glyphs = widths->get(j)->length - 1;
+        for (int i = 0; i < text->length() && i < glyphs; i++) {
+            jchar c = text->charAt(i);
+            std::vector<std::int16_t>& block = glyphBlocks[c >> 8];
+            if (block.empty()) {
+                block.assign(256, -1);
+            }
+            if (block[c & 255] < 0) {
+                block[c & 255] = std::int16_t(j << 8 | i);
+            }
         }
     }
-    return false;
+}
+
+bool ImageFont::findChar(jchar c, int& page, int& index)
+{
+    if (glyphBlocks.empty()) {
+        indexCharacters();
+    }
+    const std::vector<std::int16_t>& block = glyphBlocks[c >> 8];
+    if (block.empty() || block[c & 255] < 0) {
+        return false;
+    }
+    page = block[c & 255] >> 8;
+    index = block[c & 255] & 255;
+    return true;
 }
 
 int ImageFont::getBlankWidth()

@@ -2,6 +2,9 @@
 // metrics resource per page listing the page's characters and widths.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "ZObject.h"
 #include "ZString.h"
 #include "ZStringArray.h"
@@ -36,7 +39,9 @@ public:
     void drawString(zdr::lang::ZPtr<zdr::microedition::lcdui::ZGraphics> g, zdr::lang::ZStringPtr s, int x,
                     int y, int anchor, int alpha);
 
-    // The page and glyph index of c; false when no page holds it.
+    // The page and glyph index of c; false when no page holds it. The
+    // first look-up after the pages were set (by load or by hand) indexes
+    // every character of the pages.
     bool findChar(zdr::lang::jchar c, int& page, int& index);
     int getBlankWidth();
 
@@ -49,6 +54,12 @@ public:
 
 private:
     void loadPage(zdr::lang::ZStringPtr name, int page, bool noSpacing);
+    void indexCharacters();
+
+    // page << 8 | glyph index of each character, -1 for none, in blocks of
+    // 256 characters by the character's high byte; a block no character
+    // falls in stays empty
+    std::vector<std::vector<std::int16_t>> glyphBlocks;
 };
 
 using ImageFontPtr = zdr::lang::ZPtr<ImageFont>;

@@ -23,6 +23,8 @@ ZGraphicsPtr ScreenCanvas::graphics;
 static ZStatics::Entry graphicsEntry(ScreenCanvas::graphics, ZStatics::RELEASE_GAME_LIBRARY);
 ImageFontArrayPtr ScreenCanvas::fonts;
 static ZStatics::Entry fontsEntry(ScreenCanvas::fonts, ZStatics::RELEASE_GAME_LIBRARY);
+WrappedTextPtr ScreenCanvas::wrapped;
+static ZStatics::Entry wrappedEntry(ScreenCanvas::wrapped, ZStatics::RELEASE_GAME_LIBRARY);
 
 int ScreenCanvas::width = 0;
 int ScreenCanvas::height = 0;
@@ -256,41 +258,27 @@ void ScreenCanvas::drawString(ZGraphicsPtr g, ZStringPtr s, int x, int y, int an
     font()->drawString(g, s, x, y, anchor, alpha);
 }
 
+// The text is wrapped again only when it, the width or the font changed
+// since the last call; a text that fits stands centred in the rectangle,
+// wrapped lines run from its top.
 void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry, int rw, int rh, int anchor,
                                     int alpha)
 {
+    ImageFont* current = font();
+    if (wrapped.isNull() || !wrapped->isFor(current, s.get(), rw)) {
+        wrapped = new WrappedText(ImageFontPtr(current), s, rw);
+    }
     int fh = getFontHeight();
     int x = rx + rw / 2;
-    int y = ry;
-    if (stringWidth(s) <= rw) {
+    if (wrapped->fitsOnOneLine) {
         drawString(g, s, x, ry + rh / 2 - fh / 2, anchor | ZGraphics::VCENTER, alpha);
         return;
     }
-    ZStringPtr rest = s;
-    while (stringWidth(rest) > rw) {
-        ZStringPtr line = rest;
-        int cut = -1;
-        while (stringWidth(line) > rw) {
-            int blank = line->lastIndexOf(jchar(' '));
-            if (blank < 0) {
-                break;
-            }
-            line = line->substring(0, blank);
-            cut = blank;
-        }
-        if (cut < 0) {
-            // a word wider than the rectangle stands on a line of its own
-            cut = rest->indexOf(jchar(' '));
-            if (cut < 0) {
-                break;
-            }
-            line = rest->substring(0, cut);
-        }
+    int y = ry;
+    for (const ZStringPtr& line : wrapped->lines) {
         drawString(g, line, x, y, anchor, alpha);
-        rest = rest->substring(cut + 1);
         y += fh;
     }
-    drawString(g, rest, x, y, anchor, alpha);
 }
 
 void ScreenCanvas::initFonts(ZStringPtr prefix)

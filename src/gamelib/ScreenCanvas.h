@@ -11,6 +11,7 @@
 #include "ZString.h"
 #include "ZintArray.h"
 #include "ImageFont.h"
+#include "WrappedText.h"
 
 namespace gamelib {
 
@@ -72,7 +73,8 @@ public:
     static int stringWidth(zdr::lang::ZStringPtr s);
     static void drawString(zdr::microedition::lcdui::ZGraphicsPtr g, zdr::lang::ZStringPtr s, int x, int y,
                            int anchor, int alpha);
-    // word-wrapped into the rectangle (x, y, w, h)
+    // word-wrapped into the rectangle (x, y, w, h); the lines are kept
+    // while the text, w and the current font stay the same
     static void drawStringInRect(zdr::microedition::lcdui::ZGraphicsPtr g, zdr::lang::ZStringPtr s, int x, int y,
                                  int w, int h, int anchor, int alpha);
     // the six fonts in index order from prefix + "/menu", "/game", ...
@@ -93,6 +95,8 @@ public:
     static zdr::lang::jbyte cheatEntered;
     static ImageFontArrayPtr fonts;
     static int currentFont;
+    // the last text drawStringInRect wrapped
+    static WrappedTextPtr wrapped;
 
     // the level numbers the hidden choice acts on
     static const int CHEAT_FIRST_LEVEL = 1;

@@ -212,3 +212,34 @@ TEST(AppProperties, AnsweredKeys)
     zdr::microedition::midlet::ZMIDlet::releaseCurrentMIDlet();
     GameLib::instance = nullptr;
 }
+
+TEST_F(TickTest, TheHostMayWaitUntilTheNextUpdateIsDue)
+{
+    struct Case {
+        const char* name;
+        std::int64_t nextTick;
+        std::int64_t now;
+        int wait;
+    } cases[] = {
+        {"just updated", 100, 100, 42},
+        {"part of the period gone", 100, 130, 12},
+        {"due now", 100, 142, 0},
+        {"late", 100, 500, 0},
+        {"a schedule ahead of the clock waits one period at most", 1000, 0, 42},
+    };
+    for (const Case& c : cases) {
+        GameLib::frameTiming.nextTick = c.nextTick;
+        TestClock::time = c.now;
+        EXPECT_EQ(c.wait, host.app->millisUntilTick()) << c.name;
+    }
+    // waiting the answer makes the next call update
+    GameLib::frameTiming.nextTick = 100;
+    TestClock::time = 130;
+    TestClock::time += host.app->millisUntilTick();
+    host.app->tick();
+    EXPECT_EQ(1, gameLog.updates);
+    // without a screen profile the message is redrawn once a period
+    GameLib::frameTiming.resolutionSupported = false;
+    const int period = GameLib::framePeriod;
+    EXPECT_EQ(period, host.app->millisUntilTick());
+}

@@ -155,6 +155,35 @@ TEST_F(FontTest, MissingPageEndsTheNumberingAndAMissingMiddlePageIsPassedOver)
     EXPECT_EQ("AAA.......", row(image, 0));
 }
 
+// A character is taken from the first page that holds it with a glyph of
+// its own; a page text longer than its glyphs (a metrics string of two
+// characters) leaves the extra character to a later page.
+TEST_F(FontTest, EachCharacterComesFromTheFirstPageWithItsGlyph)
+{
+    fixture::writeFontPage(folder.res(), "pages", 0, 8, 0, {{"A", 3, 0xFF0000FF}, {"Bb", 4, 0x00FF00FF}});
+    fixture::writeFontPage(folder.res(), "pages", 1, 8, 0,
+                           {{"b", 6, 0x00FFFFFF}, {"A", 5, 0x0000FFFF}, {"a", 2, 0xFFFF00FF}});
+    font = loadFont(L"/pages");
+    ASSERT_EQ(2, font->pageCount);
+    struct {
+        const wchar_t* text;
+        int width;
+    } cases[] = {
+        {L"A", 3},
+        {L"B", 4},
+        {L"b", 6},
+        {L"a", 2},
+        {L"AbaB", 3 + 6 + 2 + 4},
+        {L"z", 0},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(c.width, font->stringWidth(ZStringPtr(c.text))) << ZStringPtr(c.text)->toUtf8();
+    }
+    ZImagePtr image = ZImage::createImage(20, 10);
+    font->drawString(image->getGraphics(), ZStringPtr(L"AbaBz"), 0, 0, 0, 255);
+    EXPECT_EQ("AAAbbbbbbaaBBBB.....", row(image, 0));
+}
+
 TEST_F(FontTest, MetricsMissingForAPageLeavesItUncounted)
 {
     apptest::writeTestFont(folder.res(), "menu", 0);

@@ -83,14 +83,41 @@ TEST_F(AnimDraw, RectangleFillAndSize)
     EXPECT_EQ(at(10, 10), RED);
     EXPECT_EQ(at(13, 13), RED);
     EXPECT_EQ(at(11, 11), GREEN);
-    // the fill runs to x + width inclusive, the outline one pixel inside
-    EXPECT_EQ(at(14, 14), GREEN);
-    EXPECT_EQ(at(15, 15), WHITE);
     EXPECT_TRUE(rect->isFinished());
     EXPECT_EQ(rect->getSize().x, 0);
     EXPECT_EQ(rect->getBox().y, 0);
     EXPECT_TRUE(rect->getAnimation().isNull());
     EXPECT_EQ(rect->getFrameRect(1), GUIRect());
+}
+
+// Drawn once, a rectangle covers width x height pixels, its outline on the
+// outermost of them.
+TEST_F(AnimDraw, RectangleCoversItsSizeExactly)
+{
+    struct Case {
+        int fill, border;
+        std::uint16_t inside, edge;
+    };
+    const Case cases[] = {
+        {0x00FF00, -1, GREEN, GREEN},
+        {0x00FF00, 0xFF0000, GREEN, RED},
+        {-1, 0xFF0000, WHITE, RED},
+    };
+    for (const Case& c : cases) {
+        g->setColor(0xFFFFFF);
+        g->fillRect(0, 0, 99, 99);
+        GUIAnimationPtr rect = new GUIAnimation(c.fill, c.border);
+        rect->width = 5;
+        rect->height = 3;
+        rect->draw(g, 10, 20, false, 0, false);
+        for (int y = 19; y <= 23; y++) {
+            for (int x = 9; x <= 15; x++) {
+                bool in = x >= 10 && x <= 14 && y >= 20 && y <= 22;
+                bool edge = in && (x == 10 || x == 14 || y == 20 || y == 22);
+                EXPECT_EQ(at(x, y), !in ? WHITE : edge ? c.edge : c.inside) << x << "," << y << " fill " << c.fill;
+            }
+        }
+    }
 }
 
 TEST_F(AnimDraw, ConstructionDefaults)

@@ -2,6 +2,7 @@
 // hand-over, and screen changes in the middle of a press.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine_support.h"
 
@@ -237,6 +238,80 @@ TEST_F(EnginePointerTest, ScreenChangeDuringAPressDropsThePressedWidget) {
         EXPECT_EQ(button->count(GUIWidget::EVENT_POINTER_RELEASED), 0) << c.name;
         screen->removeChild(panel);
     }
+}
+
+// The old widget learns nothing of the change (no state event), and a tap
+// in the frame after it is a press on the new screen.
+TEST_F(EnginePointerTest, ScreenChangeDuringAPressOrDragLetsTheNextTapThrough) {
+    struct Case {
+        const char* name;
+        bool drag;
+        std::function<void(EventLogPtr)> change;
+    } cases[] = {
+        {"push", false, [&](EventLogPtr next) { engine->pushScreen(next); }},
+        {"push while dragging", true, [&](EventLogPtr next) { engine->pushScreen(next); }},
+        {"pop", false, [&](EventLogPtr next) {
+             engine->popScreen();
+             engine->pushScreen(next);
+         }},
+    };
+    for (const Case& c : cases) {
+        box->acceptsDrag = c.drag;
+        press(30, 40);
+        tick();
+        if (c.drag) {
+            dragTo(40, 40);
+            tick();
+            tick();
+        }
+        ASSERT_TRUE(box->hasState(GUIWidget::STATE_PRESSED) || box->hasState(GUIWidget::STATE_DRAGGED)) << c.name;
+        size_t seen = box->log.size();
+        // what the old widget heard after the press, a screen's hiding aside
+        auto heardSince = [&] {
+            std::vector<int> codes;
+            for (size_t i = seen; i < box->log.size(); i++)
+                if (box->log[i].event != GUIWidget::EVENT_HIDDEN)
+                    codes.push_back(box->log[i].event);
+            return codes;
+        };
+        EventLogPtr next = newScreen();
+        EventLogPtr button = addBox(next, 20, 20, 50, 30);
+        c.change(next);
+        EXPECT_EQ(heardSince(), std::vector<int>{}) << c.name;
+        EXPECT_FALSE(box->hasState(GUIWidget::STATE_PRESSED)) << c.name;
+        EXPECT_FALSE(box->hasState(GUIWidget::STATE_DRAGGED)) << c.name;
+
+        press(30, 40);
+        tick();
+        EXPECT_TRUE(button->hasState(GUIWidget::STATE_PRESSED)) << c.name;
+        EXPECT_EQ(button->count(GUIWidget::EVENT_POINTER_HELD), 1) << c.name;
+        release();
+        tick();
+        EXPECT_EQ(button->count(GUIWidget::EVENT_POINTER_RELEASED), 1) << c.name;
+        EXPECT_EQ(heardSince(), std::vector<int>{}) << c.name;
+
+        engine->popAllScreens();
+        engine->pushScreen(screen);
+        tick();
+    }
+}
+
+// A dialog closed while the pointer stays down takes the press with it;
+// the finger still down does not press what lay under the dialog.
+TEST_F(EnginePointerTest, ClosingAPanelUnderAHeldPointerStartsNoNewPress) {
+    EventLogPtr panel = addBox(screen, 0, 0, 240, 320);
+    EventLogPtr button = addBox(panel, 100, 100, 50, 30);
+    EventLogPtr below = addBox(screen, 100, 100, 50, 30);
+    press(110, 110);
+    tick();
+    ASSERT_TRUE(button->hasState(GUIWidget::STATE_PRESSED));
+    engine->closeScreen(panel);
+    tick();
+    EXPECT_FALSE(below->hasState(GUIWidget::STATE_PRESSED));
+    release();
+    tick();
+    EXPECT_EQ(below->count(GUIWidget::EVENT_POINTER_RELEASED), 0);
+    EXPECT_EQ(button->count(GUIWidget::EVENT_POINTER_RELEASED), 0);
 }
 
 TEST_F(EnginePointerTest, ScreenChangeDuringADragDropsTheDraggedWidget) {

@@ -179,6 +179,31 @@ TEST_F(TextLayout, AlignmentSwitchesWithinOneLine)
     EXPECT_EQ(places(centred->root.get()), (Places{{0, 0}, {50, 0}}));
 }
 
+// What follows on the same line starts after what was placed before it:
+// switches in a row, a justified segment and a float met in the flow keep
+// the line's edges; a negative margin takes no room back.
+TEST_F(TextLayout, LaterSegmentsNeverOverprintEarlierOnes)
+{
+    struct Case {
+        std::wstring markup;
+        Places expected;
+        int height;
+    };
+    const Case cases[] = {
+        {L"xx<align align=right><align align=left>yy", {{0, 0}, {20, 0}}, 12},
+        {L"xx<valign align=bottom><valign align=top>yy", {{0, 0}, {20, 0}}, 12},
+        {L"<align align=justify>xx yy<valign align=top>zz", {{0, 0}, {24, 0}, {44, 0}}, 12},
+        {L"<align align=justify>xx yy<align align=left>zz", {{0, 0}, {24, 0}, {44, 0}}, 12},
+        {L"<align align=justify>xx yy<img src=%BOX30x30% align=right>zz", {{0, 0}, {24, 0}, {44, 0}}, 12},
+        {L"<img src=%BOX30x30% margin-left=-40>xx", {{0, 0}, {34, 0}}, 30},
+    };
+    for (const Case& c : cases) {
+        GUITextPtr text = laidOut(c.markup, 100);
+        EXPECT_EQ(places(text->root.get()), c.expected) << ZStringPtr(c.markup.c_str())->toUtf8();
+        EXPECT_EQ(lastHeight, c.height) << ZStringPtr(c.markup.c_str())->toUtf8();
+    }
+}
+
 TEST_F(TextLayout, VerticalAlignmentWithinALine)
 {
     const std::pair<const wchar_t*, int> cases[] = {

@@ -117,9 +117,12 @@ TEST_F(ArchiveReaderTest, ListsAndUnpacksEveryKindOfArchive) {
     const std::vector<std::vector<std::string>> kinds = {
         {"-ms=on", "-m0=LZMA"},  {"-ms=off", "-m0=LZMA"},  {"-ms=on", "-m0=LZMA2"},
         {"-ms=off", "-m0=LZMA2"}, {"-ms=on", "-m0=Copy"},
+        // the filters 7-Zip puts before LZMA for programs and sound, and a plain header
+        {"-ms=on", "-m0=BCJ", "-m1=LZMA"}, {"-ms=off", "-m0=Delta:2", "-m1=LZMA2"},
+        {"-ms=on", "-m0=ARM64", "-m1=LZMA2"}, {"-ms=on", "-m0=LZMA2", "-mhc=off"},
     };
     for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind[0] + " " + kind[1]);
+        SCOPED_TRACE(kind[0] + " " + kind[1] + (kind.size() > 2 ? " " + kind[2] : ""));
         SevenZipArchive archive;
         ASSERT_TRUE(archive.open(make(kind)));
         std::map<std::string, std::string> expected = contents();
@@ -150,6 +153,52 @@ TEST_F(ArchiveReaderTest, ListsAndUnpacksEveryKindOfArchive) {
         EXPECT_FALSE(archive.extract(positionOf(archive, "img"), &out));
         EXPECT_FALSE(archive.extract(-1, &out));
         EXPECT_FALSE(archive.extract(static_cast<int>(archive.members().size()), &out));
+    }
+}
+
+TEST_F(ArchiveReaderTest, MethodsThisReaderDoesNotKnowListButDoNotUnpack) {
+    const std::vector<std::vector<std::string>> kinds = {
+        {"-m0=BZip2"}, {"-m0=PPMd"}, {"-m0=Deflate"}, {"-m0=BCJ2", "-m1=LZMA"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind[0]);
+        SevenZipArchive archive;
+        ASSERT_TRUE(archive.open(make(kind)));
+        for (const Member& m : archive.members()) {
+            std::vector<std::uint8_t> out;
+            bool empty = !m.directory && m.size == 0;
+            EXPECT_EQ(empty, archive.extract(positionOf(archive, m.name), &out)) << m.name;
+            EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
+TEST_F(ArchiveReaderTest, SolidBlockStaysUnpackedOnlyWithinTheCacheLimit) {
+    std::map<std::string, std::string> many;
+    for (int i = 0; i < 30; ++i) {
+        std::string name = "m/" + std::to_string(100 + i);
+        many[name] = sevenzip::filler(300 + i, 4000 + 13 * i);
+        sevenzip::writeFile(dir_ + "/many", name, many[name]);
+    }
+    std::string path = dir_ + "/solid.7z";
+    ASSERT_TRUE(sevenzip::makeArchive(path, dir_ + "/many", {"m"}, {"-ms=on"}));
+    size_t blockSize = 0;
+    for (const auto& m : many) {
+        blockSize += m.second.size();
+    }
+    const int order[] = {29, 0, 15, 14, 28, 1, 7, 7, 20, 3};
+    for (size_t limit : {SevenZipArchive::kDefaultCacheLimit, blockSize, blockSize - 1, size_t(0)}) {
+        SCOPED_TRACE(limit);
+        SevenZipArchive archive;
+        ASSERT_TRUE(archive.open(path));
+        archive.setCacheLimit(limit);
+        for (int k : order) {
+            std::string name = "m/" + std::to_string(100 + k);
+            EXPECT_EQ(many[name], extractText(archive, positionOf(archive, name))) << name;
+            EXPECT_EQ(limit >= blockSize ? blockSize : 0, archive.cachedBytes());
+        }
+        archive.setCacheLimit(0);  // a smaller limit drops what no longer fits
+        EXPECT_EQ(0u, archive.cachedBytes());
     }
 }
 

@@ -117,3 +117,76 @@ TEST_F(DisplayTest, PresentsIntoAGivenWindowScaled) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST_F(DisplayTest, OnlyAChangedFrameIsPresentedUnlessTheWindowLostIt) {
+    std::unique_ptr<Display> display(Display::create(nullptr, DisplayParams{}));
+    ASSERT_TRUE(display) << SDL_GetError();
+    Surface* back = display->backBuffer();
+    struct Step {
+        const char* what;
+        int change;     // -1: none; else the pixel value written at (239, 319)
+        bool refresh;
+        long shown;     // frames presented so far
+    } steps[] = {
+        {"the first frame", -1, false, 1},
+        {"the same frame", -1, false, 1},
+        {"the last pixel changed", 0x1234, false, 2},
+        {"the same again", 0x1234, false, 2},
+        {"exposed: shown again", -1, true, 3},
+        {"and then skipped", -1, false, 3},
+        {"the first pixel", -2, false, 4},
+    };
+    for (const Step& s : steps) {
+        if (s.change == -2) {
+            back->row(0)[0] ^= 1;
+        } else if (s.change >= 0) {
+            back->row(319)[239] = static_cast<std::uint16_t>(s.change);
+        }
+        EXPECT_TRUE(s.refresh ? display->refresh() : display->update()) << s.what;
+        EXPECT_EQ(s.shown, display->framesShown()) << s.what;
+    }
+}
+
+TEST_F(DisplayTest, AResizedWindowGetsTheSameFrameAgain) {
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, 240, 320, 0);
+    ASSERT_NE(nullptr, window);
+    {
+        std::unique_ptr<Display> display(Display::create(window, DisplayParams{}));
+        ASSERT_TRUE(display);
+        EXPECT_TRUE(display->update());
+        EXPECT_TRUE(display->update());
+        EXPECT_EQ(1, display->framesShown());
+        SDL_SetWindowSize(window, 480, 640);
+        EXPECT_TRUE(display->update());
+        EXPECT_EQ(2, display->framesShown());
+        EXPECT_EQ(480, display->shownRect().right - display->shownRect().left);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(DisplayTest, AnEqualSurfaceIsNeitherCopiedNorShownAgain) {
+    std::unique_ptr<Display> display(Display::create(nullptr, DisplayParams{}));
+    ASSERT_TRUE(display) << SDL_GetError();
+    std::unique_ptr<Surface> canvas(Surface::create(240, 320));
+    Rasterizer(canvas.get()).clear(0x07E0);
+    EXPECT_TRUE(display->updateFrom(canvas.get()));
+    EXPECT_EQ(1, display->framesShown());
+    EXPECT_EQ(0x07E0, display->backBuffer()->pixel(100, 100));
+    EXPECT_TRUE(display->updateFrom(canvas.get()));
+    EXPECT_EQ(1, display->framesShown());
+    canvas->row(200)[10] = 0x001F;
+    EXPECT_TRUE(display->updateFrom(canvas.get()));
+    EXPECT_EQ(2, display->framesShown());
+    EXPECT_EQ(0x001F, display->backBuffer()->pixel(10, 200));
+    // a keyed surface leaves its key-coloured pixels to the back buffer
+    std::unique_ptr<Surface> keyed(Surface::create(240, 320));
+    Rasterizer(keyed.get()).clear(0xF81F);
+    keyed->colorKey = 0xF81F;
+    keyed->row(0)[0] = 0xFFFF;
+    EXPECT_TRUE(display->updateFrom(keyed.get()));
+    EXPECT_EQ(3, display->framesShown());
+    EXPECT_EQ(0xFFFF, display->backBuffer()->pixel(0, 0));
+    EXPECT_EQ(0x001F, display->backBuffer()->pixel(10, 200));
+}

@@ -108,9 +108,14 @@ TEST_F(RegistryTest, DeleteKeyTakesSubkeysButNotLookalikes) {
     EXPECT_EQ(reg::kSuccess, reg::openKey(reg::HKEY_CURRENT_USER, base_ + "\\xy", &key));
     EXPECT_EQ(reg::kSuccess, reg::openKey(reg::HKEY_CURRENT_USER, base_ + "\\x%_", &key));
     EXPECT_EQ(reg::kSuccess, reg::queryValue(lookalike, "1", nullptr, nullptr));
-    // a handle to a deleted key cannot write into nowhere
+    // a handle to a deleted key cannot write into nowhere, and says so when read
     EXPECT_EQ(reg::kKeyDeleted, reg::setValue(child, "2", reg::REG_BINARY, Bytes{3}));
-    EXPECT_EQ(reg::kNotFound, reg::queryValue(child, "1", nullptr, nullptr));
+    EXPECT_EQ(reg::kKeyDeleted, reg::queryValue(child, "1", nullptr, nullptr));
+    int count = -1;
+    EXPECT_EQ(reg::kKeyDeleted, reg::countValues(child, &count));
+    std::int64_t number = -1;
+    EXPECT_EQ(reg::kKeyDeleted, reg::largestValueNumber(child, &number));
+    EXPECT_EQ(reg::kKeyDeleted, reg::addNumberedValue(child, reg::REG_BINARY, Bytes{4}, 100, &number));
     EXPECT_EQ(reg::kNotFound, reg::deleteKey(reg::HKEY_CURRENT_USER, base_ + "\\x%"));
     (void)other;
 }
@@ -295,3 +300,48 @@ TEST_F(RegistryFileTest, TwoProcessesWriteAtOnceWithoutLoss) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store file as the registry wrote it before value numbers were indexed.
+void writeEarlierFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+    const char* sql =
+        "CREATE TABLE reg_keys(id INTEGER PRIMARY KEY AUTOINCREMENT, root INTEGER NOT NULL,"
+        " path TEXT NOT NULL COLLATE NOCASE, UNIQUE(root, path));"
+        "CREATE TABLE reg_values(seq INTEGER PRIMARY KEY AUTOINCREMENT, key_id INTEGER NOT NULL,"
+        " name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, data BLOB NOT NULL,"
+        " UNIQUE(key_id, name));"
+        "INSERT INTO reg_keys(root, path) VALUES(1, 'Software'), (1, 'Software\\Old');"
+        "INSERT INTO reg_values(key_id, name, type, data) VALUES"
+        " (2, '7', 3, x'07'), (2, 'x', 3, x'00'), (2, ' 12', 3, x'0c'), (2, '-30', 3, x'00');";
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(RegistryFileTest, EarlierFilesKeepTheirValuesAndNumberThem) {
+    writeEarlierFile(path_);
+    reg::Key key = 0;
+    ASSERT_EQ(reg::kSuccess, reg::openKey(reg::HKEY_CURRENT_USER, "Software\\Old", &key));
+    Bytes data;
+    ASSERT_EQ(reg::kSuccess, reg::queryValue(key, "7", nullptr, &data));
+    EXPECT_EQ(Bytes{7}, data);
+    std::int64_t number = 0;
+    ASSERT_EQ(reg::kSuccess, reg::largestValueNumber(key, &number));
+    EXPECT_EQ(12, number);
+    ASSERT_EQ(reg::kSuccess, reg::addNumberedValue(key, reg::REG_BINARY, Bytes{1, 3}, 100, &number));
+    EXPECT_EQ(13, number);
+    ASSERT_EQ(reg::kSuccess, reg::queryValue(key, "13", nullptr, &data));
+    EXPECT_EQ((Bytes{1, 3}), data);
+    // a number past the limit writes nothing
+    EXPECT_EQ(reg::kNoMoreItems, reg::addNumberedValue(key, reg::REG_BINARY, Bytes{1}, 13, &number));
+    int count = 0;
+    ASSERT_EQ(reg::kSuccess, reg::countValues(key, &count));
+    EXPECT_EQ(5, count);
+    reg::closeKey(key);
+    reg::closeStore();
+    EXPECT_EQ("ok", integrity());
+}

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -21,6 +23,8 @@ namespace {
 
 const char* const CHILD_VARIABLE = "QUORVIA_STORE_KILL_CHILD";
 const char* const START_VARIABLE = "QUORVIA_STORE_KILL_START";
+// the pipe on which the writer says that it has saved once and goes on saving
+const char* const READY_VARIABLE = "QUORVIA_STORE_KILL_READY";
 
 // Every stored field follows from one number k, so a record mixed from two
 // saves shows.
@@ -54,7 +58,9 @@ int savedK(Game* game)
     return consistent ? k : -1;
 }
 
-pid_t spawnWriter(int start)
+// A writer that saves from start on; readyFd is the write end of the pipe
+// on which it says that it is saving.
+pid_t spawnWriter(int start, int readyFd)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; e++) {
@@ -62,6 +68,7 @@ pid_t spawnWriter(int start)
     }
     env.push_back(std::string(CHILD_VARIABLE) + "=" + platform::fs::applicationFolder());
     env.push_back(std::string(START_VARIABLE) + "=" + std::to_string(start));
+    env.push_back(std::string(READY_VARIABLE) + "=" + std::to_string(readyFd));
     std::vector<char*> envp;
     for (std::string& s : env) {
         envp.push_back(&s[0]);
@@ -80,6 +87,15 @@ pid_t spawnWriter(int start)
     return failed != 0 ? -1 : pid;
 }
 
+// Waits until the writer says it is saving; false when it ended or stayed
+// silent for a minute.
+bool waitUntilSaving(int readyFd)
+{
+    pollfd ready{readyFd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&ready, 1, 60000) == 1 && ::read(readyFd, &byte, 1) == 1;
+}
+
 }  // namespace
 
 // The writer: run only as the child of the test below.
@@ -93,10 +109,18 @@ TEST(StoreKillWriter, SavesUntilKilled)
     GamePtr game = bareGame();
     // bounded: a writer whose parent is gone ends by itself
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int k = std::atoi(std::getenv(START_VARIABLE)); std::chrono::steady_clock::now() < end; k++) {
+    int ready = std::atoi(std::getenv(READY_VARIABLE));
+    int start = std::atoi(std::getenv(START_VARIABLE));
+    for (int k = start; std::chrono::steady_clock::now() < end; k++) {
         fillFrom(game->logic.get(), k);
         game->saveGame();
         game->saveLanguageId(k);
+        if (k == start) {
+            // the first save is done, however long the start took (a build
+            // with sanitizers starts slowly): the kill may come from now on
+            ASSERT_EQ(1, ::write(ready, "s", 1));
+            ::close(ready);
+        }
     }
 }
 
@@ -110,19 +134,28 @@ TEST(StoreKill, KilledWhileSavingLeavesTheOldOrTheNewRecord)
         first->saveLanguageId(0);
     }
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delay(0, 40000);  // microseconds after the start
+    std::uniform_int_distribution<int> delay(0, 20000);  // microseconds after the first save
     int last = 0;
     int lastLanguage = 0;
     int advanced = 0;
     for (int round = 0; round < 100; round++) {
         platform::registry::closeStore();
-        pid_t pid = spawnWriter(last + 1);
+        int ready[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+        pid_t pid = spawnWriter(last + 1, ready[1]);
+        ::close(ready[1]);
         ASSERT_GT(pid, 0);
-        ::usleep(useconds_t(20000 + delay(random)));
+        bool saving = waitUntilSaving(ready[0]);
+        ::close(ready[0]);
+        if (saving) {
+            ::usleep(useconds_t(delay(random)));
+        }
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself in round " << round;
+        ASSERT_TRUE(saving) << "the writer never said it was saving in round " << round;
 
         // a fresh start over the same registry and folder
         platform::registry::closeStore();
@@ -141,6 +174,6 @@ TEST(StoreKill, KilledWhileSavingLeavesTheOldOrTheNewRecord)
         last = k;
         lastLanguage = language;
     }
-    // the writer got to save in most rounds
-    EXPECT_GT(advanced, 50);
+    // the writer saved at least once in every round
+    EXPECT_EQ(100, advanced);
 }

@@ -31,6 +31,8 @@ public:
     std::function<void()> onTick;
     std::function<void()> onStart;
     zdr::lang::ZStringPtr scale2xValue;
+    // what millisUntilTick answers
+    int tickWait = 0;
 
     void destroyApp(bool) override { note("destroyApp"); }
     void pauseApp() override { note("pauseApp"); }
@@ -52,6 +54,7 @@ public:
         }
     }
     void timer() override { note("timer"); }
+    int millisUntilTick() override { return tickWait; }
     zdr::lang::ZStringPtr getAppProperty(zdr::lang::ZStringPtr key) override
     {
         if (key->equals(L"screen.scale2x")) {
@@ -82,6 +85,8 @@ private:
 class ScriptedQueue : public platform::window::MessageQueue {
 public:
     std::deque<platform::window::Message> script;
+    // the wait each peek was given
+    std::vector<int> waits;
 
     void add(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
     {
@@ -106,6 +111,7 @@ public:
     bool peekMessage(platform::window::Message& out, int waitMs) override
     {
         note("peek");
+        waits.push_back(waitMs);
         if (script.empty()) {
             return false;
         }

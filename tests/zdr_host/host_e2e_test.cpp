@@ -122,9 +122,11 @@ protected:
         fs::create_symlink(data, folder / "game.dat");
     }
 
-    RunResult run(const std::string& script, int limitSeconds)
+    // Starts the program with the script; tag names its script and its
+    // standard-error file (copies started side by side keep their own).
+    pid_t spawn(const std::string& script, const std::string& tag = "")
     {
-        std::ofstream(folder / "input.txt") << script;
+        std::ofstream(folder / ("input" + tag + ".txt")) << script;
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; e++) {
             std::string entry(*e);
@@ -135,7 +137,7 @@ protected:
         env.push_back("SDL_VIDEODRIVER=dummy");
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("QUORVIA_REGISTRY=" + (folder / "registry.sqlite").string());
-        env.push_back("QUORVIA_INPUT_SCRIPT=" + (folder / "input.txt").string());
+        env.push_back("QUORVIA_INPUT_SCRIPT=" + (folder / ("input" + tag + ".txt")).string());
         env.push_back("QUORVIA_SHOT_DIR=" + (folder / "shots").string());
         env.push_back("QUORVIA_INSTANCE=e2e" + std::to_string(getpid()));
         std::vector<char*> envp;
@@ -144,17 +146,34 @@ protected:
         }
         envp.push_back(nullptr);
         std::string path = (folder / "quorvia").string();
-        std::string errors = (folder / "stderr.txt").string();
+        std::string errors = stderrPath(tag);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         char* argv[] = {&path[0], nullptr};
         pid_t child = 0;
-        RunResult result;
         int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << path;
+            return -1;
+        }
+        return child;
+    }
+
+    std::string stderrPath(const std::string& tag) const { return (folder / ("stderr" + tag + ".txt")).string(); }
+
+    std::string stderrText(const std::string& tag = "") const
+    {
+        std::ifstream in(stderrPath(tag));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Waits for the child to end, killing it after limitSeconds.
+    RunResult finish(pid_t child, int limitSeconds)
+    {
+        RunResult result;
+        if (child <= 0) {
             return result;
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
@@ -171,6 +190,25 @@ protected:
         result.exited = WIFEXITED(status);
         result.status = result.exited ? WEXITSTATUS(status) : -1;
         return result;
+    }
+
+    RunResult run(const std::string& script, int limitSeconds) { return finish(spawn(script), limitSeconds); }
+
+    // Waits until the standard-error text of tag holds what, or the child
+    // ended, or limitSeconds passed; true when it holds it.
+    bool awaitStderr(pid_t child, const std::string& tag, const std::string& what, int limitSeconds)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (stderrText(tag).find(what) != std::string::npos) {
+                return true;
+            }
+            if (kill(child, 0) != 0) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
 
     // the registry paths below the game's key, and the record bytes of one store
@@ -270,16 +308,22 @@ TEST_F(HostProgram, CloseButtonInPlayEndsCleanly)
 
 TEST_F(HostProgram, SecondStartLeavesAtOnce)
 {
-    // the first copy holds the name while it waits on its splash
-    std::thread first([this] { run("wait 8000\nexit\n", 90); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    auto started = std::chrono::steady_clock::now();
-    RunResult second = run("exit\n", 30);
-    auto took = std::chrono::steady_clock::now() - started;
-    first.join();
+    // the first copy holds the name once its loop runs
+    pid_t first = spawn("mark running\nwait 600000\nexit\n", "_first");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(awaitStderr(first, "_first", "input script: mark running", 120)) << stderrText("_first");
+    // the second leaves without reaching a loop of its own, while the first runs on
+    RunResult second = finish(spawn("mark running\nexit\n", "_second"), 120);
+    bool firstRuns = waitpid(first, nullptr, WNOHANG) == 0;
     EXPECT_TRUE(second.exited);
     EXPECT_EQ(second.status, 0);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 3);
+    EXPECT_TRUE(firstRuns);
+    EXPECT_EQ(stderrText("_second").find("mark running"), std::string::npos) << stderrText("_second");
+    // asked to end (as by the desktop's close), the first ends cleanly
+    kill(first, SIGTERM);
+    RunResult firstEnd = finish(first, 120);
+    EXPECT_TRUE(firstEnd.exited);
+    EXPECT_EQ(firstEnd.status, 0);
 }
 
 }  // namespace

@@ -66,7 +66,16 @@ const DesktopCase kDesktopCases[] = {
     {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},     {SDLK_F1, 0x70},      {SDLK_F2, 0x71},
     {SDLK_F12, 0x7B},      {SDLK_F13, 0x7C},      {SDLK_F24, 0x87},     {SDLK_BACKSPACE, 0x08},
     {SDLK_SPACE, 0x20},    {SDLK_DELETE, 0x2E},   {SDLK_LGUI, 0x5B},    {SDLK_RGUI, 0x5C},
-    {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_COMMA, 0xBC}, {SDLK_CAPSLOCK, 0},   {SDLK_UNKNOWN, 0},
+    {SDLK_COMMA, 0xBC},    {SDLK_CAPSLOCK, 0},    {SDLK_UNKNOWN, 0},
+    // the canvas takes a code as the character it types: the minus keys type '-'
+    {SDLK_MINUS, '-'},     {SDLK_KP_MINUS, '-'},  {SDLK_RETURN2, 0x0D},
+    // the browser's Back key is the handheld's Back (Esc)
+    {SDLK_AC_BACK, 0x1B},
+    // modifiers alone send nothing
+    {SDLK_LSHIFT, 0},      {SDLK_RSHIFT, 0},      {SDLK_LCTRL, 0},      {SDLK_RCTRL, 0},
+    {SDLK_LALT, 0},        {SDLK_RALT, 0},
+    // the keypad's operators would type the letters J, K, N and O
+    {SDLK_KP_MULTIPLY, 0}, {SDLK_KP_PLUS, 0},     {SDLK_KP_PERIOD, 0},  {SDLK_KP_DIVIDE, 0},
 };
 
 TEST(HostKeys, DesktopKeysBecomeWindowsCodes)
@@ -74,6 +83,26 @@ TEST(HostKeys, DesktopKeysBecomeWindowsCodes)
     for (const DesktopCase& c : kDesktopCases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sdl));
         EXPECT_EQ(platform::window::virtualKeyOf(c.sdl), c.vk);
+    }
+}
+
+TEST(HostKeys, DesktopKeysReachTheCanvasAsTheHandheldsKeys)
+{
+    struct Case {
+        SDL_Keycode sdl;
+        int pocketPc;
+        int smartPhone;
+    } cases[] = {
+        {SDLK_KP_ENTER, 10002, 10002},  // select, as Return
+        {SDLK_AC_BACK, 10001, 10001},   // the right soft key, as Esc
+        {SDLK_MINUS, '-', '-'},
+        {SDLK_KP_MINUS, '-', '-'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sdl));
+        int vk = platform::window::virtualKeyOf(c.sdl);
+        EXPECT_EQ(CGameEngine::mapKey(vk, false, false), c.pocketPc);
+        EXPECT_EQ(CGameEngine::mapKey(vk, true, false), c.smartPhone);
     }
 }
 

@@ -77,6 +77,42 @@ TEST(HostLoop, DeactivatedTheLoopWaitsAndNeverTicks)
     EXPECT_FALSE(f.engine->inactive);
 }
 
+TEST(HostLoop, APassWaitsForAMessageUntilTheNextTickIsDue)
+{
+    {
+        EngineFixture f;
+        f.app->ticksLeft = 2;
+        f.app->tickWait = 17;
+        ScriptedQueue queue;
+        queue.add(pw::WM_KEYDOWN, '5', 0);
+        f.engine->messageLoop(&queue);
+        EXPECT_EQ(events, (Log{"peek", "keyPressed 53", "tick", "peek", "tick"}));
+        EXPECT_EQ(queue.waits, (std::vector<int>{17, 17}));
+    }
+    // the handheld's own pacing never waits
+    EngineFixture spin;
+    spin.engine->spinPacing = true;
+    spin.app->ticksLeft = 1;
+    spin.app->tickWait = 17;
+    ScriptedQueue spinQueue;
+    spin.engine->messageLoop(&spinQueue);
+    EXPECT_EQ(spinQueue.waits, (std::vector<int>{0}));
+}
+
+TEST(HostLoop, PaintShowsTheLastFrameAgainAlsoWhileDeactivated)
+{
+    EngineFixture f;
+    platform::display::Display* kit = f.engine->kitDisplay;
+    long shown = kit->framesShown();
+    kit->update();   // nothing changed: not presented
+    EXPECT_EQ(kit->framesShown(), shown);
+    f.send(pw::WM_PAINT);
+    EXPECT_EQ(kit->framesShown(), shown + 1);
+    f.send(pw::WM_ACTIVATE, pw::WA_INACTIVE, 0);
+    f.send(pw::WM_PAINT);
+    EXPECT_EQ(kit->framesShown(), shown + 2);
+}
+
 TEST(HostLoop, QuitWhileWaitingEndsTheLoop)
 {
     EngineFixture f;

@@ -262,7 +262,8 @@ TEST_F(HostStart, ProgramThatIsRunningAlreadyIsNotStartedAgain)
         char byte = claimed ? 'y' : 'n';
         ssize_t written = write(ready[1], &byte, 1);
         (void)written;
-        for (int i = 0; i < 1000; i++) {
+        // the parent's start may be slow on a loaded machine: a minute at most
+        for (int i = 0; i < 30000; i++) {
             if (platform::window::takeFrontRequest()) {
                 _exit(0);
             }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -108,8 +110,8 @@ TEST_F(ArchiveStreamTest, NameRules)
         EXPECT_EQ(-1, Z7zipInputStream::getMemberSize(new ZString(name)));
         EXPECT_ZTHROW(Z7zipInputStream::open(new ZString(name)), ZExceptionBase::IOException);
     }
-    // a unit counts by its low byte
-    EXPECT_EQ(10, Z7zipInputStream::getMemberSize(new ZString(L"ten.\u0162in")));
+    // a unit counts whole, not by its low byte
+    EXPECT_EQ(-1, Z7zipInputStream::getMemberSize(new ZString(L"ten.\u0162in")));
     // names of 256 characters or more are not found, not cut
     EXPECT_EQ(3, Z7zipInputStream::getMemberSize(text(kLong255)));
     EXPECT_EQ(3, Z7zipInputStream::getMemberSize(text("/" + kLong255)));
@@ -118,6 +120,46 @@ TEST_F(ArchiveStreamTest, NameRules)
     EXPECT_ZTHROW(Z7zipInputStream::open(text(kLong256)), ZExceptionBase::IOException);
     EXPECT_ZTHROW(Z7zipInputStream::getMemberSize(nullptr), ZExceptionBase::NullPointerException);
     EXPECT_ZTHROW(Z7zipInputStream::open(nullptr), ZExceptionBase::NullPointerException);
+}
+
+// Names beyond ASCII are read from the archive's own UTF-16, whatever the
+// locale, and match unit for unit.
+TEST_F(ArchiveStreamTest, NamesBeyondAsciiAreFoundExactlyInTheCLocale)
+{
+    const std::map<std::string, std::string> wide = {
+        {"caf\u00e9.txt", "cafe"},
+        {"\u65e5\u672c.dat", "nihon"},
+        {"dossier/\u00e9t\u00e9/\u00fc.bin", "u"},
+        {"plain.txt", "ascii"},
+    };
+    for (const auto& m : wide)
+        sevenzip::writeFile(folder_ + "/wide", m.first, m.second);
+    // 7-Zip reads the file names as UTF-8 only in a UTF-8 locale
+    const char* before = std::getenv("LC_ALL");
+    std::string kept = before != nullptr ? before : "";
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    bool made = sevenzip::makeArchive(folder_ + "/wide.dat", folder_ + "/wide",
+                                      {"caf\u00e9.txt", "\u65e5\u672c.dat", "dossier", "plain.txt"}, {});
+    if (before != nullptr)
+        ::setenv("LC_ALL", kept.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ASSERT_TRUE(made);
+    ASSERT_STREQ("C", std::setlocale(LC_ALL, nullptr));
+
+    Z7zipInputStream::openArchive(new ZString(L"wide.dat"), new ZString(L""));
+    for (const auto& m : wide) {
+        EXPECT_EQ(static_cast<int>(m.second.size()), Z7zipInputStream::getMemberSize(text(m.first))) << m.first;
+        EXPECT_EQ(m.second, readAll(Z7zipInputStream::open(text(m.first)))) << m.first;
+    }
+    EXPECT_EQ("nihon", readAll(Z7zipInputStream::open(text("/\u65e5\u672c.dat"))));
+    EXPECT_EQ("u", readAll(Z7zipInputStream::open(text("dossier\\\u00e9t\u00e9\\\u00fc.bin"))));
+    // no name stands for another: not the empty one, not one of the same
+    // low bytes, not one that differs in case or accent
+    for (const char* absent : {"", "cafe.txt", "caf\u00c9.txt", "caf\u01e9.txt", "\u00e5,.dat", "dossier/ete/u.bin"}) {
+        EXPECT_EQ(-1, Z7zipInputStream::getMemberSize(text(absent))) << absent;
+        EXPECT_ZTHROW(Z7zipInputStream::open(text(absent)), ZExceptionBase::IOException);
+    }
 }
 
 TEST_F(ArchiveStreamTest, EqualHashesNeedEqualNames)

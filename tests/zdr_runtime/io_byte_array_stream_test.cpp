@@ -70,7 +70,7 @@ TEST(ByteArrayStreams, BulkRangesOutsideTheArrayAreRefused)
     EXPECT_ZTHROW(in->read(static_cast<void*>(raw), -1), ZExceptionBase::IndexOutOfBoundsException);
 }
 
-TEST(ByteArrayOutputStream, GrowsBy64AndKeepsWhatWasWritten)
+TEST(ByteArrayOutputStream, GrowsAtLeastTwofoldAndKeepsWhatWasWritten)
 {
     ZByteArrayOutputStreamPtr out = new ZByteArrayOutputStream();
     EXPECT_EQ(64, out->buf->length);
@@ -83,6 +83,15 @@ TEST(ByteArrayOutputStream, GrowsBy64AndKeepsWhatWasWritten)
     ASSERT_EQ(65, copy->length);
     EXPECT_EQ(63, copy->at(63));
     EXPECT_EQ(-1, copy->at(64));
+    // byte by byte, each growth doubles the store
+    for (int i = 65; i < 129; ++i)
+        out->write(i);
+    EXPECT_EQ(256, out->buf->length);
+    for (int i = 129; i < 4097; ++i)
+        out->write(i);
+    EXPECT_EQ(8192, out->buf->length);
+    EXPECT_EQ(4097, out->size());
+    EXPECT_EQ(static_cast<jbyte>(4096), out->toByteArray()->at(4096));
 
     ZByteArrayOutputStreamPtr bulk = new ZByteArrayOutputStream();
     bulk->write(counting(100), 0, 100);
@@ -92,9 +101,10 @@ TEST(ByteArrayOutputStream, GrowsBy64AndKeepsWhatWasWritten)
     EXPECT_EQ(200, bulk->size());
     EXPECT_EQ(100, bulk->toByteArray()->at(199));
 
+    EXPECT_EQ(328, bulk->buf->length);  // twice 164, more than 200 + 64
     bulk->reset();
     EXPECT_EQ(0, bulk->toByteArray()->length);
-    EXPECT_EQ(264, bulk->buf->length);
+    EXPECT_EQ(328, bulk->buf->length);
     bulk->close();
     EXPECT_ZTHROW(bulk->write(1), ZExceptionBase::IOException);
     EXPECT_ZTHROW(bulk->write(counting(2), 0, 2), ZExceptionBase::IOException);

@@ -71,9 +71,10 @@ TEST_F(FileStreamTest, NamesWithAndWithoutLeadingSlashReachTheSameFile)
     EXPECT_EQ("z", get("sub/out3"));
 }
 
-TEST_F(FileStreamTest, MissingFilesAndNullNames)
+TEST_F(FileStreamTest, MissingFilesFoldersAndNullNames)
 {
-    EXPECT_ZTHROW(ZFileInputStream::open(new ZString(L"/absent")), ZExceptionBase::IOException);
+    for (const wchar_t* name : {L"/absent", L"/sub", L"sub/", L"/", L""})
+        EXPECT_ZTHROW(ZFileInputStream::open(new ZString(name)), ZExceptionBase::IOException) << name;
     EXPECT_ZTHROW(ZFileInputStream::open(nullptr), ZExceptionBase::NullPointerException);
     EXPECT_ZTHROW(ZFileOutputStream::open(nullptr), ZExceptionBase::NullPointerException);
     EXPECT_ZTHROW(ZFileOutputStream::open(new ZString(L"/nofolder/file")), ZExceptionBase::IOException);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,8 +80,69 @@ TEST_F(RecordStoreTest, OpenCreateAndDelete)
                   ZExceptionBase::RecordStoreNotFoundException);
     EXPECT_ZTHROW(ZRecordStore::openRecordStore(new ZString(L"cfg"), false),
                   ZExceptionBase::RecordStoreNotFoundException);
-    // a store whose key went away can no longer write
-    EXPECT_ZTHROW(store->addRecord(bytes({1}), 0, 1), ZExceptionBase::RecordStoreException);
+}
+
+TEST_F(RecordStoreTest, AHandleWhoseStoreWasDeletedIsNotOpen)
+{
+    ZRecordStorePtr store = ZRecordStore::openRecordStore(new ZString(L"gone"), true);
+    store->addRecord(bytes({1, 2}), 0, 2);
+    ZRecordStore::deleteRecordStore(new ZString(L"gone"));
+    EXPECT_ZTHROW(store->getNumRecords(), ZExceptionBase::RecordStoreNotOpenException);
+    EXPECT_ZTHROW(store->getNextRecordID(), ZExceptionBase::RecordStoreNotOpenException);
+    EXPECT_ZTHROW(store->addRecord(bytes({1}), 0, 1), ZExceptionBase::RecordStoreNotOpenException);
+    EXPECT_ZTHROW(store->setRecord(1, bytes({1}), 0, 1), ZExceptionBase::RecordStoreNotOpenException);
+    EXPECT_ZTHROW(store->getRecord(1), ZExceptionBase::RecordStoreNotOpenException);
+    EXPECT_ZTHROW(store->getRecordSize(1), ZExceptionBase::RecordStoreNotOpenException);
+    // a store made again under the same name is a new one
+    ZRecordStorePtr again = ZRecordStore::openRecordStore(new ZString(L"gone"), true);
+    EXPECT_EQ(0, again->getNumRecords());
+    EXPECT_EQ(1, again->addRecord(bytes({3}), 0, 1));
+}
+
+// Processes adding to one store at once: every record is kept, under an id
+// of its own, and the ids run from 1 without a gap.
+TEST_F(RecordStoreTest, WritersInSeveralProcessesLoseNoRecord)
+{
+    const int writers = 4;
+    const int each = 150;
+    ZRecordStore::openRecordStore(new ZString(L"shared"), true);
+    int go[2];
+    ASSERT_EQ(0, ::pipe(go));
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char start;
+            bool ok = ::read(go[0], &start, 1) == 0;  // all start when the pipe closes
+            try {
+                ZRecordStorePtr store = ZRecordStore::openRecordStore(new ZString(L"shared"), false);
+                for (int i = 0; i < each; ++i)
+                    ok = store->addRecord(bytes({w, i / 100, i % 100}), 0, 3) > 0 && ok;
+            } catch (ZExceptionBase* e) {
+                delete e;
+                ok = false;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    reg::closeStore();
+    ZRecordStorePtr store = ZRecordStore::openRecordStore(new ZString(L"shared"), false);
+    EXPECT_EQ(writers * each, store->getNumRecords());
+    std::set<std::vector<int>> seen;
+    for (int id = 1; id <= writers * each; ++id)
+        seen.insert(valuesOf(store->getRecord(id)));
+    EXPECT_EQ(static_cast<size_t>(writers * each), seen.size());
+    EXPECT_EQ(writers * each + 1, store->getNextRecordID());
 }
 
 TEST_F(RecordStoreTest, WithoutAnApplicationNameTheKeyReadsNull)

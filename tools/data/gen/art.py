@@ -87,15 +87,15 @@ def gradient(w, h, top, bottom):
     return img
 
 
-def globe(size, sea=SKY, land=GREEN, line=NAVY):
+def globe(size, sea=SKY, land=GREEN, line=NAVY, thin=1):
     img, d = new(size, size)
     s = size - 1
     d.ellipse((0, 0, s, s), fill=sea, outline=line, width=max(1, size // 40))
     for f in (0.25, 0.5, 0.75):
-        d.line((0, s * f, s, s * f), fill=line)
+        d.line((0, s * f, s, s * f), fill=line, width=thin)
         w = abs(math.sin(math.pi * f)) * s / 2
-        d.ellipse((s / 2 - w * 0.5, 0, s / 2 + w * 0.5, s), outline=line)
-    d.line((s / 2, 0, s / 2, s), fill=line)
+        d.ellipse((s / 2 - w * 0.5, 0, s / 2 + w * 0.5, s), outline=line, width=thin)
+    d.line((s / 2, 0, s / 2, s), fill=line, width=thin)
     d.polygon([(s * .22, s * .30), (s * .42, s * .22), (s * .48, s * .42), (s * .36, s * .62), (s * .26, s * .50)], fill=land)
     d.polygon([(s * .58, s * .30), (s * .80, s * .36), (s * .74, s * .58), (s * .60, s * .70), (s * .56, s * .50)], fill=land)
     return binary_alpha(img)
@@ -168,6 +168,31 @@ def pictures(stage, work, prof, node_modules, languages):
     for lang in languages:
         dst = os.path.join(stage, prof["folder"], "lang_%s.png" % lang["id"])
         geo.render_small_flag(lang["flag"], node_modules, (20 * k, 15 * k), dst, work)
+
+
+# ---------------------------------------------------------------- desktop icon
+
+ICON_SIZES = (32, 48, 64, 128, 256)
+
+
+def app_icon(size):
+    """The game's globe for the desktop: drawn four times larger and scaled
+    down, so that its edges are smooth at every icon size."""
+    big = 4 * size
+    img = globe(big, thin=max(1, big // 128))
+    # the globe's lines stop at its rim
+    disc = Image.new("L", img.size, 0)
+    ImageDraw.Draw(disc).ellipse((0, 0, big - 1, big - 1), fill=255)
+    img.putalpha(Image.composite(img.getchannel("A"), disc, disc))
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def write_icons(folder):
+    """One PNG per size, in the freedesktop layout <size>x<size>/apps/quorvia.png."""
+    for size in ICON_SIZES:
+        path = os.path.join(folder, "%dx%d" % (size, size), "apps", "quorvia.png")
+        ensure_dir(os.path.dirname(path))
+        app_icon(size).save(path, optimize=True)
 
 
 # ---------------------------------------------------------------- image sets

@@ -1,4 +1,5 @@
-"""Builds the game's data set: the archive game.dat and the contact sheets.
+"""Builds the game's data set: the archive game.dat, the licence texts that
+ship beside it, the desktop icons and the contact sheets.
 
 usage: python3 build.py <build dir>
 """
@@ -17,6 +18,7 @@ import contact      # noqa: E402
 import content      # noqa: E402
 import fonts        # noqa: E402
 import geo          # noqa: E402
+import licences     # noqa: E402
 import sounds       # noqa: E402
 import tables       # noqa: E402
 import validate     # noqa: E402
@@ -49,6 +51,7 @@ def main(argv):
     work = os.path.join(build, "data-work")
     stage = os.path.join(work, "stage")
     game_dir = os.path.join(build, "game")
+    icon_dir = os.path.join(build, "icons")
     contact_dir = os.path.join(build, "contact")
     step = Step()
 
@@ -102,6 +105,10 @@ def main(argv):
     target = os.path.join(game_dir, "game.dat")
     archive.pack(stage, target, work)
     validate.check_archive(target, PROFILES)
+
+    step("licences and desktop icons")
+    licences.build_all(os.path.join(game_dir, "licences"), NODE_MODULES)
+    art.write_icons(icon_dir)
 
     step("contact sheets")
     contact.build_all(contact_dir, stage, PROFILES, questions, indexes, levels_doc, texts)

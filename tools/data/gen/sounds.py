@@ -1,4 +1,8 @@
-"""Sixteen sounds: effects synthesised with sox (WAV), music as small modules."""
+"""Sixteen sounds: effects synthesised with sox (WAV), music as small modules.
+
+sox runs with -R (repeatable): its noise and its dither are seeded with a
+fixed number, so two builds write the same bytes.
+"""
 
 import os
 
@@ -32,10 +36,10 @@ def _effect(name, pieces, work, out):
     for i, (seconds, synth) in enumerate(pieces):
         part = os.path.join(work, "%s_%d.wav" % (name, i))
         fade = min(0.03, seconds / 3)
-        run(["sox", "-n", "-r", RATE, "-c", "1", "-b", "16", part, "synth", str(seconds)] + synth
+        run(["sox", "-R", "-n", "-r", RATE, "-c", "1", "-b", "16", part, "synth", str(seconds)] + synth
             + ["fade", "q", "0.005", str(seconds), str(fade), "vol", "0.5"])
         parts.append(part)
-    run(["sox"] + parts + ["-r", RATE, "-c", "1", "-b", "8", "-e", "unsigned-integer", out])
+    run(["sox", "-R"] + parts + ["-r", RATE, "-c", "1", "-b", "8", "-e", "unsigned-integer", out])
 
 
 def build_all(stage, work):

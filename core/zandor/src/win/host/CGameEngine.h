@@ -30,8 +30,6 @@ public:
     static constexpr int KEY_STAR = 10004;
     // mapKey's answer for a key that is not forwarded
     static constexpr int KEY_DROPPED = -1;
-    // how long a pass waits for a message when none is waiting
-    static constexpr int IDLE_WAIT_MS = 1;
 
     CGameEngine();
     virtual ~CGameEngine();
@@ -54,6 +52,9 @@ public:
     static std::intptr_t windowProc(Window* hwnd, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     // Step 7 of Run: takes messages from queue and ticks until the loop ends.
     void messageLoop(platform::window::MessageQueue* queue);
+    // How long a pass may wait for a message: until the application's next
+    // tick is due (0 with the handheld's pacing).
+    int waitBeforeTick();
 
     // The framework code a Windows key code is forwarded as, or KEY_DROPPED.
     static int mapKey(int vk, bool smartPhone, bool kovsky);

@@ -2,6 +2,7 @@
 #include "CGameEngine.h"
 
 #include "PlatformClock.h"
+#include "PlatformDisplay.h"
 #include "ZCanvas.h"
 #include "ZManager.h"
 #include "ZMessageConnection.h"
@@ -131,9 +132,7 @@ void CGameEngine::messageLoop(MessageQueue* queue)
             } else if (got > 0) {
                 windowProc(message.window, message.message, message.wParam, message.lParam);
             }
-        } else if (queue->peekMessage(message, spinPacing ? 0 : IDLE_WAIT_MS)) {
-            // waiting at most IDLE_WAIT_MS for a message keeps an idle loop
-            // off the processor without delaying the application's ticks
+        } else if (queue->peekMessage(message, waitBeforeTick())) {
             windowProc(message.window, message.message, message.wParam, message.lParam);
         }
         if (spinPacing && ++passCounter >= 100) {
@@ -147,6 +146,16 @@ void CGameEngine::messageLoop(MessageQueue* queue)
             }
         }
     }
+}
+
+// Waiting for a message until the application's next tick is due keeps an
+// idle loop off the processor without delaying a tick.
+int CGameEngine::waitBeforeTick()
+{
+    if (spinPacing || midlet.isNull()) {
+        return 0;
+    }
+    return midlet->millisUntilTick();
 }
 
 bool CGameEngine::Tick()
@@ -171,8 +180,14 @@ std::intptr_t CGameEngine::windowProc(Window* window, unsigned message, std::uin
     switch (message) {
     case pw::WM_CREATE:
     case pw::WM_DESTROY:
-    case pw::WM_PAINT:
     case pw::WM_SETTINGCHANGE:
+        return 0;
+    case pw::WM_PAINT:
+        // the window lost its contents: the last frame is shown again, also
+        // while the loop is paused
+        if (engine->kitDisplay != nullptr) {
+            engine->kitDisplay->refresh();
+        }
         return 0;
     case pw::WM_ACTIVATE:
         if (static_cast<std::int16_t>(wParam & 0xFFFF) == pw::WA_INACTIVE) {

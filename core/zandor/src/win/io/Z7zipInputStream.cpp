@@ -29,7 +29,6 @@ struct ArchiveState {
     parchive::SevenZipArchive reader;
     int memberCount = 0;
     std::vector<std::vector<IndexEntry>> buckets;
-    std::vector<std::string> narrowNames;  // per member position
 };
 
 ArchiveState& archive()
@@ -43,19 +42,13 @@ ArchiveState& archive()
     throw new ZExceptionBase(code);
 }
 
-// The low byte of each UTF-16 unit.
-std::string narrow(const jchar* units, int n)
+// The low byte of each UTF-16 unit: what the name hash is taken over.
+std::string narrow(const std::u16string& units)
 {
-    std::string bytes(static_cast<size_t>(n), '\0');
-    for (int i = 0; i < n; ++i)
-        bytes[static_cast<size_t>(i)] = static_cast<char>(units[i] & 0xFF);
+    std::string bytes(units.size(), '\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        bytes[i] = static_cast<char>(units[i] & 0xFF);
     return bytes;
-}
-
-std::string narrowStoredName(const std::string& utf8)
-{
-    ZStringPtr name = ZString::fromUtf8(utf8);
-    return narrow(name->units(), name->length());
 }
 
 int bucketOf(int32_t hash, int memberCount)
@@ -67,12 +60,13 @@ void closeLocked(ArchiveState& state)
 {
     state.reader.close();
     state.buckets.clear();
-    state.narrowNames.clear();
     state.memberCount = 0;
     state.open = false;
 }
 
-// The member position of the name, or -1. Caller holds the lock.
+// The member position of the name, or -1: '\\' reads as '/', one leading
+// '/' is dropped, and the rest must equal a stored name unit for unit.
+// Caller holds the lock.
 int lookUp(ArchiveState& state, const ZStringPtr& name)
 {
     const jchar* units = name->units();
@@ -80,14 +74,15 @@ int lookUp(ArchiveState& state, const ZStringPtr& name)
     int first = (n > 0 && (units[0] == '/' || units[0] == '\\')) ? 1 : 0;
     if (n - first > kMaxNameLength || state.memberCount == 0)
         return -1;
-    std::string key = narrow(units + first, n - first);
-    for (char& c : key) {
+    std::u16string key(units + first, units + n);
+    for (char16_t& c : key) {
         if (c == '\\')
             c = '/';
     }
-    int32_t hash = Z7zipInputStream::hashName(key);
+    int32_t hash = Z7zipInputStream::hashName(narrow(key));
+    const std::vector<parchive::Member>& members = state.reader.members();
     for (const IndexEntry& entry : state.buckets[static_cast<size_t>(bucketOf(hash, state.memberCount))]) {
-        if (entry.hash == hash && state.narrowNames[static_cast<size_t>(entry.member)] == key)
+        if (entry.hash == hash && members[static_cast<size_t>(entry.member)].units == key)
             return entry.member;
     }
     return -1;
@@ -134,15 +129,12 @@ void Z7zipInputStream::openArchive(ZStringPtr name, ZStringPtr password)
     }
     state.memberCount = count;
     state.buckets.assign(static_cast<size_t>(count), std::vector<IndexEntry>());
-    state.narrowNames.assign(members.size(), std::string());
     for (size_t i = 0; i < members.size(); ++i) {
         if (members[i].directory)
             continue;
-        std::string stored = narrowStoredName(members[i].name);
-        int32_t hash = hashName(stored);
+        int32_t hash = hashName(narrow(members[i].units));
         state.buckets[static_cast<size_t>(bucketOf(hash, count))].push_back(
             IndexEntry{hash, static_cast<int>(i)});
-        state.narrowNames[i] = stored;
     }
     state.open = true;
 }

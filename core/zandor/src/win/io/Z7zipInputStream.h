@@ -15,8 +15,9 @@ using Z7zipInputStreamPtr = lang::ZPtr<Z7zipInputStream>;
 
 // A stream over one member of the resource archive, and (through the static
 // operations) the owner of the one open archive of the process. Members are
-// found by name: '\' reads as '/', one leading '/' is dropped, and each
-// UTF-16 unit counts by its low byte. A member stream owns its unpacked
+// found by name: '\' reads as '/', one leading '/' is dropped, and the rest
+// must equal the name stored in the archive (UTF-16) unit for unit; the
+// index hashes the low byte of each unit. A member stream owns its unpacked
 // bytes, so it stays readable after the archive is closed.
 class Z7zipInputStream : public ZInputStream {
 public:

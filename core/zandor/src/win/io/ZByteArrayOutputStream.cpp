@@ -1,5 +1,6 @@
 #include "ZByteArrayOutputStream.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ZByteArrayInputStream.h"
@@ -13,6 +14,18 @@ namespace io {
 namespace {
 
 const int kGrowth = 64;
+const int kLargest = 0x7FFFFFFF;
+
+// The new length of a store of `length` bytes that must grow to at least
+// `wanted` bytes: at least twice as long, so that a stream written byte by
+// byte is copied only a logarithmic number of times.
+int grownLength(int length, int64_t wanted)
+{
+    if (wanted > kLargest)
+        throw new ZExceptionBase(ZExceptionBase::IOException);
+    int64_t doubled = 2 * static_cast<int64_t>(length);
+    return static_cast<int>(doubled > wanted ? (doubled > kLargest ? kLargest : doubled) : wanted);
+}
 
 } // namespace
 
@@ -33,7 +46,7 @@ void ZByteArrayOutputStream::write(int b)
     if (buf.isNull())
         throw new ZExceptionBase(ZExceptionBase::IOException);
     if (count >= buf->length)
-        grow(buf->length + kGrowth);
+        grow(grownLength(buf->length, static_cast<int64_t>(buf->length) + kGrowth));
     buf->bytes()[count++] = static_cast<unsigned char>(b);
 }
 
@@ -43,9 +56,7 @@ void ZByteArrayOutputStream::write(ZbyteArrayPtr array, int offset, int n)
     if (buf.isNull())
         throw new ZExceptionBase(ZExceptionBase::IOException);
     if (buf->length - count < n) {
-        if (n > 0x7FFFFFFF - kGrowth - count)
-            throw new ZExceptionBase(ZExceptionBase::IOException);
-        grow(count + n + kGrowth);
+        grow(grownLength(buf->length, static_cast<int64_t>(count) + n + kGrowth));
     }
     if (n > 0)
         std::memcpy(buf->bytes() + count, array->bytes() + offset, static_cast<size_t>(n));

@@ -6,7 +6,8 @@
 namespace zdr {
 namespace io {
 
-// Collects written bytes in a growing array (64 bytes at first).
+// Collects written bytes in a growing array (64 bytes at first; a full
+// array is replaced by one at least 64 bytes and at least twice as long).
 class ZByteArrayOutputStream : public ZOutputStream {
 public:
     ZByteArrayOutputStream();

@@ -89,10 +89,10 @@ void ZDisplay::present()
     }
     if (ZDisplayHost::get()->isScale2x()) {
         presentDoubled(canvas);
+        kitDisplay->update();
     } else {
-        kitDisplay->blit(0, 0, canvas->getSurface());
+        kitDisplay->updateFrom(canvas->getSurface());
     }
-    kitDisplay->update();
 }
 
 // Every canvas pixel becomes a 2 x 2 block of the back buffer, written as

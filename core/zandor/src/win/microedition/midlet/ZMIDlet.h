@@ -25,6 +25,9 @@ public:
     virtual void startApp() = 0;
     virtual void tick() = 0;
     virtual void timer() {}
+    // How long the host may wait for a message before the next tick is due,
+    // in milliseconds; 0 (the default): tick on every pass.
+    virtual int millisUntilTick() { return 0; }
     // null: the key has no value
     virtual zdr::lang::ZStringPtr getAppProperty(zdr::lang::ZStringPtr key);
 

@@ -40,27 +40,11 @@ ZStringPtr applicationName()
     return source ? source() : ZStringPtr();
 }
 
-// A value name read as a decimal number in the manner of the C library's
-// conversion: blanks, a sign, the leading digits; 0 when there is no digit.
-// Values beyond the int range are capped, so they still count as large.
-int64_t recordIDOf(const std::string& name)
+// A registry call's failure as the store's exception: a store deleted
+// under an open handle is no longer open.
+[[noreturn]] void throwFor(int rc, int otherwise)
 {
-    size_t i = 0;
-    while (i < name.size() && (name[i] == ' ' || name[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < name.size() && (name[i] == '+' || name[i] == '-')) {
-        negative = name[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    while (i < name.size() && name[i] >= '0' && name[i] <= '9') {
-        value = value * 10 + (name[i] - '0');
-        if (value > kMaxRecordID)
-            value = kMaxRecordID;
-        ++i;
-    }
-    return negative ? -value : value;
+    throwCode(rc == reg::kKeyDeleted ? ZExceptionBase::RecordStoreNotOpenException : otherwise);
 }
 
 std::string valueNameOf(int id)
@@ -126,16 +110,13 @@ void ZRecordStore::checkOpen()
 
 int64_t ZRecordStore::largestRecordID()
 {
-    std::vector<std::string> names;
-    if (key == 0 || reg::valueNames(key, &names) != reg::kSuccess)
-        return 0;
     int64_t largest = 0;
-    for (const std::string& n : names) {
-        int64_t id = recordIDOf(n);
-        if (id > largest)
-            largest = id;
-    }
-    return largest;
+    if (key == 0)
+        return 0;
+    int rc = reg::largestValueNumber(key, &largest);
+    if (rc == reg::kKeyDeleted)
+        throwFor(rc, ZExceptionBase::RecordStoreException);
+    return rc == reg::kSuccess && largest > 0 ? largest : 0;
 }
 
 int ZRecordStore::getNextRecordID()
@@ -169,13 +150,15 @@ int ZRecordStore::addRecord(ZbyteArrayPtr data, int offset, int numBytes)
         return getNextRecordID();
     checkOpen();
     std::vector<std::uint8_t> bytes = slice(data, offset, numBytes);
-    int64_t largest = largestRecordID();
-    if (largest >= kMaxRecordID)
+    // the id is chosen in the write's own transaction, so that another
+    // process adding at the same time never takes the same one
+    int64_t id = 0;
+    int rc = reg::addNumberedValue(key, reg::REG_BINARY, bytes, kMaxRecordID, &id);
+    if (rc == reg::kNoMoreItems)
         throwCode(ZExceptionBase::RecordStoreFullException);
-    int id = static_cast<int>(largest + 1);
-    if (reg::setValue(key, valueNameOf(id), reg::REG_BINARY, bytes) != reg::kSuccess)
-        throwCode(ZExceptionBase::RecordStoreException);
-    return id;
+    if (rc != reg::kSuccess)
+        throwFor(rc, ZExceptionBase::RecordStoreException);
+    return static_cast<int>(id);
 }
 
 void ZRecordStore::setRecord(int id, ZbyteArrayPtr data, int offset, int numBytes)
@@ -187,17 +170,19 @@ void ZRecordStore::setRecord(int id, ZbyteArrayPtr data, int offset, int numByte
     int rc = reg::queryValue(key, valueNameOf(id), nullptr, nullptr);
     if (rc == reg::kNotFound)
         throwCode(ZExceptionBase::InvalidRecordIDException);
-    if (rc != reg::kSuccess ||
-        reg::setValue(key, valueNameOf(id), reg::REG_BINARY, bytes) != reg::kSuccess)
-        throwCode(ZExceptionBase::RecordStoreException);
+    if (rc == reg::kSuccess)
+        rc = reg::setValue(key, valueNameOf(id), reg::REG_BINARY, bytes);
+    if (rc != reg::kSuccess)
+        throwFor(rc, ZExceptionBase::RecordStoreException);
 }
 
 int ZRecordStore::getRecordSize(int id)
 {
     checkOpen();
     std::vector<std::uint8_t> bytes;
-    if (reg::queryValue(key, valueNameOf(id), nullptr, &bytes) != reg::kSuccess)
-        throwCode(ZExceptionBase::RecordStoreException);
+    int rc = reg::queryValue(key, valueNameOf(id), nullptr, &bytes);
+    if (rc != reg::kSuccess)
+        throwFor(rc, ZExceptionBase::RecordStoreException);
     return static_cast<int>(bytes.size());
 }
 
@@ -205,8 +190,9 @@ ZbyteArrayPtr ZRecordStore::getRecord(int id)
 {
     checkOpen();
     std::vector<std::uint8_t> bytes;
-    if (reg::queryValue(key, valueNameOf(id), nullptr, &bytes) != reg::kSuccess)
-        throwCode(ZExceptionBase::RecordStoreException);
+    int rc = reg::queryValue(key, valueNameOf(id), nullptr, &bytes);
+    if (rc != reg::kSuccess)
+        throwFor(rc, ZExceptionBase::RecordStoreException);
     return new ZbyteArray(static_cast<int>(bytes.size()), bytes.data());
 }
 

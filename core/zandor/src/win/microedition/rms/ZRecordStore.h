@@ -40,8 +40,11 @@ public:
     int getNextRecordID();
     int getNumRecords();
     // Writes a new record of the smaller of numBytes and length - offset
-    // bytes from data[offset] and answers its id; null data answers the
-    // next id and writes nothing.
+    // bytes from data[offset] and answers its id, chosen in the same write
+    // transaction (processes adding at once get different ids); null data
+    // answers the next id and writes nothing. A store deleted under this
+    // handle throws RecordStoreNotOpenException here and in every
+    // operation below.
     int addRecord(lang::ZbyteArrayPtr data, int offset, int numBytes);
     // Overwrites record id; a missing record throws InvalidRecordIDException.
     void setRecord(int id, lang::ZbyteArrayPtr data, int offset, int numBytes);

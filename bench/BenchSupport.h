@@ -1,0 +1,79 @@
+// What the benchmarks share: the headless drivers set before SDL starts,
+// a screen copy as the reference of the ones that draw without SDL
+// (FloorFrame.h has the floor's frame), and the figures of a list of timings.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+// SDL's dummy video and audio drivers, whatever the environment says.
+inline void useHeadlessDrivers()
+{
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+using Clock = std::chrono::steady_clock;
+
+inline double millisSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The reference of the benchmarks that draw without SDL: one screen of
+// RGB565 pixels copied with memcpy.
+class ScreenCopy {
+public:
+    ScreenCopy(int width, int height) : from_(static_cast<size_t>(width) * height, 1), to_(from_.size()) {}
+    // one copy; answers its time in ms
+    double copy()
+    {
+        Clock::time_point t0 = Clock::now();
+        std::memcpy(to_.data(), from_.data(), from_.size() * sizeof(std::uint16_t));
+        from_[0] = static_cast<std::uint16_t>(from_[0] ^ to_.back());
+        return millisSince(t0);
+    }
+
+private:
+    std::vector<std::uint16_t> from_;
+    std::vector<std::uint16_t> to_;
+};
+
+struct Figures {
+    size_t count = 0;
+    double mean = 0;
+    double median = 0;
+    double p99 = 0;
+    double worst = 0;
+};
+
+inline Figures figuresOf(std::vector<double> ms)
+{
+    Figures f;
+    if (ms.empty()) {
+        return f;
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) {
+        sum += v;
+    }
+    auto at = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+    f.count = ms.size();
+    f.mean = sum / double(ms.size());
+    f.median = at(0.5);
+    f.p99 = at(0.99);
+    f.worst = ms.back();
+    return f;
+}
+
+inline double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+}  // namespace bench
