@@ -1,6 +1,7 @@
-// Bitmap fonts: the input is the metrics of pages 0 and 1 ("font_0",
+// Bitmap fonts: the first byte's lowest bit says that the metrics have no
+// spacing byte; the rest is the metrics of pages 0 and 1 ("font_0",
 // "font_1": glyph count, spacing, then a UTF character and a width per
-// glyph); their pictures (60 x 10 and 30 x 12) lie in the folder's
+// glyph). Their pictures (60 x 10 and 30 x 12) lie in the folder's
 // archive. The font then measures and draws its own characters and others.
 #include "FuzzTargets.h"
 
@@ -86,12 +87,15 @@ void useFont(ImageFont& font)
 
 int fuzzOne(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::string> metrics = pieces(data, size, 2);
+    if (size == 0) {
+        return 0;
+    }
+    bool noSpacing = (data[0] & 1) != 0;
+    std::vector<std::string> metrics = pieces(data + 1, size - 1, 2);
     folder().enter();
     folder().file("font_0", metrics[0]);
     folder().file("font_1", metrics[1]);
     ImageFontPtr font = new ImageFont();
-    bool noSpacing = size % 2 == 1;
     if (survives([&] { font->load(ZStringPtr(L"font"), noSpacing); })) {
         useFont(*font);
     }

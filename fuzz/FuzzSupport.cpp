@@ -5,10 +5,12 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "GameLib.h"
 #include "PlatformFs.h"
 #include "PlatformRegistry.h"
 #include "SevenZipTool.h"
 #include "Z7zipInputStream.h"
+#include "ZMIDlet.h"
 #include "ZString.h"
 
 namespace fuzz {
@@ -101,6 +103,12 @@ void FuzzFolder::packArchive()
 
 void FuzzFolder::enter()
 {
+    // the application object of the process, made when another target has
+    // not made one
+    static zdr::microedition::midlet::ZMIDletPtr application;
+    if (zdr::microedition::midlet::ZMIDlet::getCurrentMIDlet().isNull()) {
+        application = gamelib::createMIDlet();
+    }
     platform::fs::setApplicationFolder(dir);
     // resources are looked up in the archive first, so one must be open
     if (!hasArchive_) {

@@ -50,7 +50,8 @@ public:
     // Packs the members; throws std::runtime_error when 7-Zip fails.
     void packArchive();
     // Makes this the program folder, with its archive open (packed now,
-    // with a placeholder, when there is none yet).
+    // with a placeholder, when there is none yet), and an application
+    // object current (pictures are looked up through it).
     void enter();
 
     std::string dir;

@@ -127,7 +127,7 @@ put("strings", "records.txt", b"\x01" + utf("KEY=v") + utf("#include a.txt") + S
 for path in some("p240/img/*.bin", 9):
     put("imageset", os.path.basename(path), member(os.path.relpath(path, members)))
 for name in ["game", "menu", "score", "menu_red"]:
-    put("font", name, member("p240/%s_0" % name) + SEP + member("p240/%s_1" % name))
+    put("font", name, b"\0" + member("p240/%s_0" % name) + SEP + member("p240/%s_1" % name))
 
 # the rules: tours, levels, points and a script of choices
 tours, levels, points = member("tours_params.dat"), member("levels.dat"), member("points.bin")
