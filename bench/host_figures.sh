@@ -6,7 +6,8 @@
 #   - idle CPU on the main menu (/proc/PID/stat over a window), at 240x320
 #     and 480x640, on SDL's dummy video driver and, when Xvfb is installed,
 #     in a real window under Xvfb (X11);
-#   - peak memory (VmHWM) on the main menu;
+#   - peak memory (VmHWM) on the main menu, and after a whole level played
+#     at 480x640 (the map pictures of a level are kept while it is played);
 #   - start-up from exec to the logo on the screen (dummy driver);
 #   - the p99 and worst frame tick (update + paint + present) of a whole
 #     21-level game at 480x640 (build/bench/game_playthrough_bench).
@@ -58,6 +59,15 @@ script="$work/input.txt"
     echo "exit"
 } > "$script"
 
+# the same start, then a new game: level 1 answered with the digit keys
+played="$work/played.txt"
+{
+    head -n 7 "$script"
+    printf 'key F1\nwait 1200\nkey F1\nwait 1500\nkey Return\nwait 1200\nkey Return\nwait 3000\n'
+    for _ in 1 2 3 4 5 6 7; do printf 'key 5\nwait 1000\nkey 5\nwait 2500\n'; done
+    printf 'mark played\nwait 5000\nexit\n'
+} > "$played"
+
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 peak_kib() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
@@ -74,6 +84,27 @@ await_line() {
     echo "$found"
 }
 
+# await_line, but when the line does not come: the message and the file on
+# standard error, pid ended, and a failure
+await_or_end() {
+    local file="$1" pattern="$2" pid="$3" what="$4"
+    local found; found="$(await_line "$file" "$pattern" "$pid")"
+    if [ -z "$found" ]; then
+        echo "host_figures: $what:" >&2
+        cat "$file" >&2
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    echo "$found"
+}
+
+# ends a program this shell started, and waits for it (not from a subshell:
+# only the parent can wait)
+end_program() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 # CPU share (percent of a core) of pid over the window starting at zero_ms
 # (+settle s); prints "percent peak_kib"
 measure_window() {
@@ -88,31 +119,54 @@ measure_window() {
         'BEGIN { printf "%.2f %d\n", (c1 - c0) / hz / ((t1 - t0) / 1000) * 100, peak }'
 }
 
+# game_folder TAG -> a new folder holding a copy of the program and a link
+# to the data set (the program writes its language file beside itself)
+game_folder() {
+    local run; run="$(mktemp -d "$work/$1.XXXX")"
+    cp "$game/quorvia" "$run/quorvia"
+    ln -s "$game/game.dat" "$run/game.dat"
+    echo "$run"
+}
+
+# start_game RUN SIZE DRIVER SCRIPT [NAME=value ...]: the program of folder
+# RUN in the background, on the input script, its standard error in
+# RUN/stderr.txt; $! is its pid
+start_game() {
+    local run="$1" size="$2" driver="$3" input="$4"
+    shift 4
+    (cd "$run" && export SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
+        QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$input" \
+        QUORVIA_INSTANCE="figures$$" "$@" && exec ./quorvia) 2> "$run/stderr.txt" &
+}
+
 # game_idle SIZE DRIVER -> "percent peak_kib startup_to_logo_ms"
 game_idle() {
     local size="$1" driver="$2"
-    local run; run="$(mktemp -d "$work/game.XXXX")"
-    cp "$game/quorvia" "$run/quorvia"
-    ln -s "$game/game.dat" "$run/game.dat"
+    local run; run="$(game_folder game)"
     local start; start="$(now_ms)"
-    (cd "$run" && SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
-        QUORVIA_REGISTRY="$run/registry.sqlite" QUORVIA_INPUT_SCRIPT="$script" QUORVIA_FRAME_LOG=1 \
-        QUORVIA_INSTANCE="figures$$" exec ./quorvia) 2> "$run/stderr.txt" &
+    start_game "$run" "$size" "$driver" "$script" QUORVIA_FRAME_LOG=1
     local pid=$!
-    local mark; mark="$(await_line "$run/stderr.txt" "input script: mark menu at" "$pid")"
-    if [ -z "$mark" ]; then
-        echo "host_figures: the program did not reach the main menu ($size, $driver):" >&2
-        cat "$run/stderr.txt" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    local mark
+    mark="$(await_or_end "$run/stderr.txt" "input script: mark menu at" "$pid" \
+        "the program did not reach the main menu ($size, $driver)")" || return 1
     local figures; figures="$(measure_window "$pid" "$mark")"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
     # the third frame shown is the logo (the first is the empty screen, the second "Loading...")
     local logo; logo="$(awk '/^display: frame 3 shown at/ { print $NF; exit }' "$run/stderr.txt")"
     if [ -n "$logo" ]; then logo=$(( logo - start )); else logo="-"; fi
     echo "$figures $logo"
+}
+
+# game_played SIZE DRIVER -> peak_kib once level 1 has been played
+game_played() {
+    local size="$1" driver="$2"
+    local run; run="$(game_folder play)"
+    start_game "$run" "$size" "$driver" "$played"
+    local pid=$!
+    await_or_end "$run/stderr.txt" "input script: mark played at" "$pid" \
+        "the program did not finish level 1 ($size, $driver)" > /dev/null || return 1
+    peak_kib "$pid"
+    end_program "$pid"
 }
 
 # floor_idle SIZE DRIVER -> "percent peak_kib startup_to_first_frame_ms"
@@ -122,16 +176,11 @@ floor_idle() {
     local start; start="$(now_ms)"
     "$floor" "$size" $(( settle + window + 3 )) "$driver" 2> "$err" &
     local pid=$!
-    local first; first="$(await_line "$err" "floor: first frame at" "$pid")"
-    if [ -z "$first" ]; then
-        echo "host_figures: the floor program did not present ($size, $driver):" >&2
-        cat "$err" >&2
-        kill "$pid" 2>/dev/null || true
-        return 1
-    fi
+    local first
+    first="$(await_or_end "$err" "floor: first frame at" "$pid" \
+        "the floor program did not present ($size, $driver)")" || return 1
     local figures; figures="$(measure_window "$pid" "$first")"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    end_program "$pid"
     echo "$figures $(( first - start ))"
 }
 
@@ -178,6 +227,18 @@ mkdir -p "$build/bench"
                 'BEGIN { printf "%-6s %-8s %8.2f %% %8.2f %% %6.2fx %7.1f MiB %7.1f MiB %8s ms %8s ms\n",
                          d, s, gc, fc, (fc > 0 ? gc / fc : 0), gm / 1024, fm / 1024, gl, fl }'
         done
+    done
+    echo "peak memory after level 1 played at 480x640 (game) beside the floor's peak, medians of $pairs pairs"
+    for driver in $drivers; do
+        : > "$work/gp.txt"; : > "$work/fp.txt"
+        for _ in $(seq "$pairs"); do
+            game_played 480x640 "$driver" >> "$work/gp.txt"
+            floor_idle 480x640 "$driver" | cut -d' ' -f2 >> "$work/fp.txt"
+        done
+        gp="$(median < "$work/gp.txt")"; fp="$(median < "$work/fp.txt")"
+        awk -v d="$driver" -v gp="$gp" -v fp="$fp" \
+            'BEGIN { printf "%-6s %-8s game %7.1f MiB  floor %7.1f MiB  game - floor %6.1f MiB\n",
+                     d, "480x640", gp / 1024, fp / 1024, (gp - fp) / 1024 }'
     done
     if [ -x "$playthrough" ]; then
         echo "a whole 21-level game at 480x640, dummy driver (game_playthrough_bench):"

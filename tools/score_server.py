@@ -13,7 +13,9 @@ are not kept. The reply is the table, best first, one line per place:
     place-*-name-*-score
 
 It listens on the loopback address by default; the table is kept in memory,
-or in a JSON file given with --store.
+or in a JSON file given with --store. A connection that sends nothing for
+--idle-timeout seconds is closed, and at most --max-connections are served
+at once: further ones get 503 and are closed.
 """
 
 import argparse
@@ -30,14 +32,26 @@ MAX_NAME = 64
 MAX_ENTRIES_SENT = 100
 MAX_TABLE = 1000
 DEFAULT_COUNT = 10
+SEPARATOR = "-*-"
+IDLE_TIMEOUT = 10.0
+MAX_CONNECTIONS = 64
+BUSY_REPLY = (b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+              b"Connection: close\r\n\r\n")
 
 
 def decode_name(raw):
     """Percent-decoded bytes of a name, as text."""
     text = urllib.parse.unquote_to_bytes(raw).decode("utf-8", errors="replace")
-    # The reply format is line based with "-*-" between the fields.
-    text = text.replace("\r", " ").replace("\n", " ").replace("-*-", "-")
-    return text[:MAX_NAME]
+    # The reply format is line based with "-*-" between the fields: a name
+    # holds no separator, not even one that a removal joins ("-*-*-"), and
+    # does not end in "-*", which would make one with the next field.
+    text = text.replace("\r", " ").replace("\n", " ")
+    while SEPARATOR in text:
+        text = text.replace(SEPARATOR, "-")
+    text = text[:MAX_NAME]
+    while text.endswith("-*"):
+        text = text[:-1]
+    return text
 
 
 def parse_int(text, default=None):
@@ -115,9 +129,52 @@ def reply_text(ranked, count):
     return "".join(lines)
 
 
+class ScoreServer(ThreadingHTTPServer):
+    """One thread per connection, at most max_connections at once; each
+    connection is closed after idle_timeout seconds without data."""
+
+    daemon_threads = True
+
+    def __init__(self, address, book, idle_timeout=IDLE_TIMEOUT, max_connections=MAX_CONNECTIONS,
+                 verbose=False):
+        super().__init__(address, Handler)
+        self.book = book
+        self.idle_timeout = idle_timeout
+        self.verbose = verbose
+        self.slots = threading.BoundedSemaphore(max_connections)
+
+    def process_request(self, request, client_address):
+        if not self.slots.acquire(blocking=False):
+            self.refuse(request)
+            return
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self.slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
+
+    def refuse(self, request):
+        try:
+            request.settimeout(1.0)
+            request.sendall(BUSY_REPLY)
+        except OSError:
+            pass
+        self.shutdown_request(request)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "ScoreServer/1.0"
+
+    def setup(self):
+        self.timeout = self.server.idle_timeout
+        super().setup()
 
     def do_POST(self):
         self.handle_submit()
@@ -161,12 +218,17 @@ def main(argv=None):
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="port (0 picks a free one)")
     parser.add_argument("--store", help="JSON file that keeps the tables between runs")
+    parser.add_argument("--idle-timeout", type=float, default=IDLE_TIMEOUT,
+                        help="seconds a connection may send nothing (default %g)" % IDLE_TIMEOUT)
+    parser.add_argument("--max-connections", type=int, default=MAX_CONNECTIONS,
+                        help="connections served at once (default %d)" % MAX_CONNECTIONS)
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
+    if args.idle_timeout <= 0 or args.max_connections < 1:
+        parser.error("--idle-timeout and --max-connections must be positive")
 
-    server = ThreadingHTTPServer((args.host, args.port), Handler)
-    server.book = ScoreBook(args.store)
-    server.verbose = args.verbose
+    server = ScoreServer((args.host, args.port), ScoreBook(args.store), args.idle_timeout,
+                         args.max_connections, args.verbose)
     host, port = server.server_address[:2]
     print("listening on %s:%d" % (host, port), flush=True)
     try:

@@ -1,11 +1,12 @@
 """Tests of the world-hiscore server: the exchange the game speaks."""
 
 import os
+import socket
 import sys
 import threading
+import time
 import unittest
 import http.client
-from http.server import ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import score_server  # noqa: E402
@@ -18,14 +19,20 @@ def enc(text):
 
 
 class ScoreServerTest(unittest.TestCase):
+    IDLE_TIMEOUT = 0.5
+    MAX_CONNECTIONS = 3
+
     def setUp(self):
-        self.server = ThreadingHTTPServer(("127.0.0.1", 0), score_server.Handler)
-        self.server.book = score_server.ScoreBook()
-        self.server.verbose = False
+        self.server = score_server.ScoreServer(("127.0.0.1", 0), score_server.ScoreBook(),
+                                               idle_timeout=self.IDLE_TIMEOUT,
+                                               max_connections=self.MAX_CONNECTIONS)
+        self.sockets = []
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
     def tearDown(self):
+        for s in self.sockets:
+            s.close()
         self.server.shutdown()
         self.server.server_close()
 
@@ -64,6 +71,56 @@ class ScoreServerTest(unittest.TestCase):
         status, body = self.submit("t", [])
         self.assertEqual(body.count("\n"), 1)
         self.assertEqual(body.count("-*-"), 2)
+
+    def test_no_name_can_forge_a_separator(self):
+        # each case: a name sent, and what the table shows of it
+        cases = [
+            ("X-*-*-99999", "X-99999"),
+            ("-*-*-*-*-", "-"),
+            ("A-*-*-*-B", "A-B"),
+            ("ends-*", "ends-"),
+            ("ends-*-*", "ends-"),
+            ("*-starts", "*-starts"),
+        ]
+        for name, shown in cases:
+            with self.subTest(name=name):
+                table = "sep%d" % cases.index((name, shown))
+                status, body = self.submit(table, [(name, 5)])
+                self.assertEqual((status, body), (200, "1-*-%s-*-5\n" % shown))
+
+    def connect(self):
+        s = socket.create_connection(("127.0.0.1", self.server.server_address[1]), timeout=5)
+        self.sockets.append(s)
+        return s
+
+    def test_idle_connections_are_closed(self):
+        half_sent = self.connect()
+        half_sent.sendall(b"POST /servlet/submit_scores_pos?id=27&table=t HTTP/1.1\r\nHost: x\r\n")
+        silent = self.connect()
+        body_missing = self.connect()
+        body_missing.sendall(b"POST " + score_server.SUBMIT_PATH.encode() +
+                             b"?id=27&table=t HTTP/1.1\r\nContent-Length: 100\r\n\r\nab")
+        start = time.monotonic()
+        for s in (half_sent, silent, body_missing):
+            self.assertEqual(s.recv(1024), b"")
+        self.assertLess(time.monotonic() - start, 4.0)
+
+    def test_connections_past_the_cap_are_refused_and_slots_come_back(self):
+        held = [self.connect() for _ in range(self.MAX_CONNECTIONS)]
+        time.sleep(0.1)  # the server has taken them all
+        extra = self.connect()
+        self.assertTrue(extra.recv(1024).startswith(b"HTTP/1.1 503"))
+        for s in held:
+            s.close()
+        deadline = time.monotonic() + 4.0
+        while True:
+            try:
+                self.assertEqual(self.submit("t", [("A", 1)]), (200, "1-*-A-*-1\n"))
+                break
+            except (AssertionError, ConnectionError, http.client.HTTPException):
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
 
     def test_bad_requests(self):
         self.assertEqual(self.post("id=27&table=t", path="/other")[0], 404)

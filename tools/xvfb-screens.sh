@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Plays the game under Xvfb in its real window, from the first start through
-# a level to the hiscore entry and out, and keeps a picture of every screen:
+# a level to the hiscore entry and out, then a second start through the
+# settings (both ends of the volume sliders) and the world scores without a
+# server, and a start at a size without a profile
+# (its reason in stderr.txt); and keeps a picture of every screen:
 # <build dir>/screens/NN_name.png (the screen as drawn) and
 # <build dir>/screens/x11_NN_name.png (the whole X display, window included).
 # usage: tools/xvfb-screens.sh [build dir] [WxH]     (default: build 240x320)
@@ -42,8 +45,30 @@ source = open(sys.argv[1]).read()
 first = re.search(r'kFirstStartThroughALevel = R"\((.*?)\)";', source, re.S).group(1)
 end = re.search(r'kToTheEnd = R"\((.*?)\)";', source, re.S).group(1)
 answers = "key 5\nwait 1000\nkey 5\nwait 2500\n" * 7
+# the name entry once a name is typed
+end = end.replace("key T\nwait 300\n", "key T\nwait 300\nshot 11b_name_typed\n", 1)
 open(sys.argv[2], "w").write(first + answers + end)
 EOF
+
+# the second start: the screens the first one does not reach
+steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
+{
+    printf 'wait 10000\nkey Return\nwait 1200\nkey F1\nwait 1200\nkey F1\nwait 1500\n'
+    # the settings: the sound slider at its lowest and highest
+    steps Down 2
+    printf 'key Return\nwait 1500\nshot 20_settings\n'
+    steps Down 1
+    printf 'wait 600\nshot 21_slider_focused\n'
+    steps Left 18
+    printf 'wait 600\nshot 22_slider_lowest\n'
+    steps Right 18
+    printf 'wait 600\nshot 23_slider_highest\n'
+    printf 'key F2\nwait 1500\n'
+    # the world scores with no server: the box says so
+    steps Down 2
+    printf 'key Return\nwait 1500\nshot 24_world_modes\nkey Return\nwait 4000\nshot 25_world_failed\n'
+    printf 'key F2\nwait 1500\nexit\n'
+} >"$work/extras.txt"
 
 display=""
 for n in $(seq 90 120); do
@@ -60,25 +85,53 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-(cd "$work" && DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
-    QUORVIA_REGISTRY="$work/registry.sqlite" QUORVIA_INPUT_SCRIPT="$work/input.txt" \
-    QUORVIA_SHOT_DIR="$out" QUORVIA_INSTANCE="xvfb$$" exec ./quorvia) 2>"$out/stderr.txt" &
-game_pid=$!
+# start <folder> <script> [VAR=value ...]: the game in a folder of its own
+# (its language file starts empty), in the background
+start() {
+    local dir="$1" script="$2"
+    shift 2
+    mkdir -p "$dir"
+    [ -e "$dir/quorvia" ] || cp "$game/quorvia" "$dir/quorvia"
+    [ -e "$dir/game.dat" ] || ln -s "$game/game.dat" "$dir/game.dat"
+    (cd "$dir" && exec env DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy QUORVIA_SCREEN="$size" \
+        QUORVIA_REGISTRY="$dir/registry.sqlite" QUORVIA_INPUT_SCRIPT="$script" \
+        QUORVIA_SHOT_DIR="$out" QUORVIA_INSTANCE="xvfb$$" "$@" ./quorvia) 2>>"$out/stderr.txt" &
+    game_pid=$!
+}
 
-# each screen the replay writes is also taken from the X display at once
-declare -A taken=()
-while kill -0 "$game_pid" 2>/dev/null; do
-    for shot in "$out"/*.bmp; do
-        [ -e "$shot" ] || continue
-        name="$(basename "$shot" .bmp)"
-        if [ -z "${taken[$name]:-}" ]; then
-            taken[$name]=1
-            DISPLAY="$display" import -window root "$out/x11_$name.png" 2>/dev/null || true
-        fi
+# play <folder> <script> [VAR=value ...]: start, and take each screen the
+# replay writes from the X display at once; answers the game's status
+play() {
+    start "$@"
+    declare -A taken=()
+    while kill -0 "$game_pid" 2>/dev/null; do
+        for shot in "$out"/*.bmp; do
+            [ -e "$shot" ] || continue
+            name="$(basename "$shot" .bmp)"
+            if [ -z "${taken[$name]:-}" ]; then
+                taken[$name]=1
+                DISPLAY="$display" import -window root "$out/x11_$name.png" 2>/dev/null || true
+            fi
+        done
+        sleep 0.1
     done
-    sleep 0.1
-done
-wait "$game_pid" || echo "xvfb-screens: the game ended with status $?" >&2
+    local status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    return "$status"
+}
+
+play "$work" "$work/input.txt" || echo "xvfb-screens: the game ended with status $?" >&2
+# nobody listens on port 9 of the loopback
+play "$work/extras" "$work/extras.txt" QUORVIA_SCORE_SERVER=127.0.0.1:9 \
+    || echo "xvfb-screens: the second start ended with status $?" >&2
+
+# a size without a profile: the reason goes to stderr.txt (the error box's
+# line); the box waits for the player, so the program is ended
+start "$work/refused" "$work/extras.txt" QUORVIA_SCREEN=200x300
+sleep 6
+kill "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
 game_pid=""
 
 for shot in "$out"/*.bmp; do

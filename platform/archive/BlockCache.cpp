@@ -1,5 +1,7 @@
 #include "BlockCache.h"
 
+#include <new>
+
 namespace platform {
 namespace archive {
 
@@ -19,9 +21,20 @@ void BlockCache::keep(int folder, Block block) {
         return;
     }
     shrinkTo(limit_ - block->size());
-    bytes_ += block->size();
-    entries_.emplace_front(folder, std::move(block));
-    byFolder_[folder] = entries_.begin();
+    // Keeping is a saving, not a duty: without the memory for the entry
+    // the block is simply not kept.
+    try {
+        entries_.emplace_front(folder, block);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    try {
+        byFolder_[folder] = entries_.begin();
+    } catch (const std::bad_alloc&) {
+        entries_.pop_front();
+        return;
+    }
+    bytes_ += entries_.front().second->size();
 }
 
 void BlockCache::clear() {

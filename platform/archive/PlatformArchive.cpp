@@ -1,5 +1,7 @@
 #include "PlatformArchive.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -57,15 +59,20 @@ SevenZipArchive::~SevenZipArchive() {
 
 bool SevenZipArchive::open(const std::string& path) {
     close();
-    if (!file_.open(path) || !readCatalog(file_, &catalog_)) {
-        close();
-        return false;
+    try {
+        if (file_.open(path) && readCatalog(file_, &catalog_)) {
+            for (const Item& item : catalog_.items) {
+                // a size beyond the signed range (a damaged header) reads as the largest
+                std::int64_t size = static_cast<std::int64_t>(std::min<std::uint64_t>(item.size, INT64_MAX));
+                members_.push_back(Member{utf8Of(item.name), item.name, size, item.directory});
+            }
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        // closed below, as for a file that cannot be read
     }
-    for (const Item& item : catalog_.items) {
-        members_.push_back(Member{utf8Of(item.name), item.name, static_cast<std::int64_t>(item.size),
-                                  item.directory});
-    }
-    return true;
+    close();
+    return false;
 }
 
 void SevenZipArchive::close() {
@@ -97,7 +104,15 @@ bool SevenZipArchive::extract(int position, std::vector<std::uint8_t>* out) {
         return false;
     }
     out->clear();
-    const Item& item = catalog_.items[static_cast<size_t>(position)];
+    try {
+        return extractItem(catalog_.items[static_cast<size_t>(position)], out);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint8_t>().swap(*out);
+        return false;
+    }
+}
+
+bool SevenZipArchive::extractItem(const Item& item, std::vector<std::uint8_t>* out) {
     if (item.folder < 0) {
         return true;  // an empty file
     }
@@ -132,13 +147,8 @@ bool SevenZipArchive::extractShared(const Item& item, std::vector<std::uint8_t>*
     if (end > block->size()) {
         return false;
     }
-    try {
-        out->assign(block->begin() + static_cast<std::ptrdiff_t>(item.offset),
-                    block->begin() + static_cast<std::ptrdiff_t>(end));
-    } catch (const std::bad_alloc&) {
-        out->clear();
-        return false;
-    }
+    out->assign(block->begin() + static_cast<std::ptrdiff_t>(item.offset),
+                block->begin() + static_cast<std::ptrdiff_t>(end));
     return true;
 }
 

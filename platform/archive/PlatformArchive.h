@@ -33,7 +33,8 @@ public:
     SevenZipArchive& operator=(const SevenZipArchive&) = delete;
 
     // Opens the file and reads the member list; false (and closed) when the
-    // file is missing, is not a 7z archive or its list cannot be read.
+    // file is missing, is not a 7z archive, its list cannot be read or there
+    // is not the memory for it. Neither this nor extract throws.
     bool open(const std::string& path);
 
     // Releases the file, the list and the kept blocks; harmless when closed.
@@ -54,6 +55,7 @@ public:
     std::size_t cachedBytes() const;
 
 private:
+    bool extractItem(const Item& item, std::vector<std::uint8_t>* out);
     bool extractShared(const Item& item, std::vector<std::uint8_t>* out);
 
     ArchiveFile file_;

@@ -49,6 +49,11 @@ struct Item {
     std::uint64_t offset = 0;  // where its bytes start in the block's unpacked bytes
 };
 
+// The most items, blocks, files and packed streams a header may list: far
+// more than any archive of this program holds, and few enough that a
+// hostile header cannot make the list take gigabytes.
+constexpr std::uint64_t kMostItems = 1 << 16;
+
 struct Catalog {
     std::vector<Folder> folders;
     std::vector<Item> items;

@@ -185,9 +185,14 @@ bool unpackInto(const ArchiveFile& file, const Folder& folder, std::uint64_t upT
     if (!coderChain(folder, &chain)) {
         return false;
     }
+    // Every method here gives out as many bytes as it takes in, so each
+    // coder of the chain writes the block's size; a header that says
+    // otherwise is damaged (and would size a decoder's window by a number
+    // nothing checks).
     Filters filters;
     for (std::uint64_t coder : chain) {
-        if (coder >= folder.unpackSizes.size() || !filters.add(folder.coders[coder], folder.unpackSizes[coder])) {
+        if (coder >= folder.unpackSizes.size() || folder.unpackSizes[coder] != folder.unpackSize() ||
+            !filters.add(folder.coders[coder], folder.unpackSize())) {
             return false;
         }
     }

@@ -95,10 +95,11 @@ public:
         return value;
     }
 
-    // A number of things that each take at least one of the bytes left.
+    // A number of things that each take at least one of the bytes left,
+    // and no more than a list may hold.
     std::uint64_t count() {
         std::uint64_t n = number();
-        if (n > left()) {
+        if (n > left() || n > kMostItems) {
             damaged();
         }
         return n;
@@ -144,18 +145,25 @@ private:
     const std::uint8_t* end_;
 };
 
-// Checksums of n things, skipped; answers which of them have one.
-std::vector<bool> skipDigests(HeaderReader& r, std::uint64_t n) {
+// The checksums of n things, 0 for the ones without; answers which of
+// them have one.
+std::vector<bool> readDigests(HeaderReader& r, std::uint64_t n, std::vector<std::uint32_t>* checksums) {
     if (n > r.left()) {
         damaged();  // each takes at least a bit, and a defined one four bytes
     }
     std::vector<bool> defined = r.byte() != 0 ? std::vector<bool>(static_cast<size_t>(n), true) : r.bits(n);
-    std::uint64_t withChecksum = 0;
-    for (bool d : defined) {
-        withChecksum += d ? 1 : 0;
+    checksums->assign(static_cast<size_t>(n), 0);
+    for (size_t i = 0; i < defined.size(); ++i) {
+        if (defined[i]) {
+            (*checksums)[i] = littleEndian32(r.take(4));
+        }
     }
-    r.take(withChecksum * 4);
     return defined;
+}
+
+std::vector<bool> skipDigests(HeaderReader& r, std::uint64_t n) {
+    std::vector<std::uint32_t> unused;
+    return readDigests(r, n, &unused);
 }
 
 // What a streams-info section says: the packed streams and the blocks.
@@ -164,6 +172,7 @@ struct Streams {
     std::vector<std::uint64_t> packSizes;
     std::vector<Folder> folders;
     std::vector<bool> folderHasChecksum;
+    std::vector<std::uint32_t> folderChecksums;  // of each block's unpacked bytes
     std::vector<std::uint64_t> fileSizes;  // of every file of every block, in order
 };
 
@@ -228,9 +237,9 @@ std::uint64_t firstUnbound(const std::vector<BindPair>& pairs, std::uint64_t n, 
     return stream;
 }
 
-// The in streams fed from the file: the one no bind pair feeds, or as listed.
-// (A function of its own: written inline in readFolder, GCC 12 at -O1 and
-// above skipped the single-stream case when the block had one coder.)
+// The in streams fed from the file. When only one is, the header does not
+// name it: it is the one no bind pair feeds (stream 0 of a one-coder block).
+// Otherwise the header lists them.
 std::vector<std::uint64_t> readPackedStreams(HeaderReader& r, const std::vector<BindPair>& pairs,
                                              std::uint64_t ins) {
     std::vector<std::uint64_t> streams;
@@ -300,7 +309,7 @@ void readUnpackInfo(HeaderReader& r, Streams* s) {
     s->folderHasChecksum.assign(static_cast<size_t>(n), false);
     for (std::uint64_t id = r.number(); id != kEnd; id = r.number()) {
         if (id == kCrc) {
-            s->folderHasChecksum = skipDigests(r, n);
+            s->folderHasChecksum = readDigests(r, n, &s->folderChecksums);
         } else {
             r.skipProperty();
         }
@@ -310,8 +319,13 @@ void readUnpackInfo(HeaderReader& r, Streams* s) {
 void readSubStreamsInfo(HeaderReader& r, Streams* s) {
     std::uint64_t id = r.number();
     if (id == kNumUnpackStream) {
+        std::uint64_t files = 0;
         for (Folder& f : s->folders) {
             f.fileCount = r.count();
+            files += f.fileCount;
+            if (files > kMostItems) {
+                damaged();
+            }
         }
         id = r.number();
     }
@@ -534,6 +548,10 @@ void readHeaderBytes(const ArchiveFile& file, std::vector<std::uint8_t> bytes, C
         const Folder& f = packed.folders[0];
         std::vector<std::uint8_t> unpacked;
         if (f.unpackSize() > kLargestHeader || !unpackFolder(file, f, f.unpackSize(), &unpacked)) {
+            damaged();
+        }
+        if (packed.folderHasChecksum[0] &&
+            lzma_crc32(unpacked.data(), unpacked.size(), 0) != packed.folderChecksums[0]) {
             damaged();
         }
         bytes.swap(unpacked);

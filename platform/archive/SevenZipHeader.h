@@ -1,7 +1,9 @@
 // Reads the header of a 7z archive (the signature header at the start, the
 // header it points to, unpacking that first when it is stored packed) into
-// a catalog of blocks and items. Both checksums of the header are checked;
-// every count and size is checked against the bytes that hold it.
+// a catalog of blocks and items. Both checksums of the header are checked,
+// and a packed header's unpacked bytes against their own; every count and
+// size is checked against the bytes that hold it, and counts against
+// kMostItems.
 #pragma once
 
 #include "ArchiveFile.h"

@@ -271,15 +271,55 @@ const OpenKey* lookup(Key key) {
     return it == s.keys.end() ? nullptr : &it->second;
 }
 
-// The open key and the connection for a value call: kSuccess, or the code
-// the call answers. Caller holds the lock.
-int openKeyAndDatabase(Key key, const OpenKey** open, sqlite3** db) {
-    *open = lookup(key);
-    if (*open == nullptr) {
+// Runs body(db, keyId) for a value call, holding the lock, on the open key
+// and the connection; answers the body's code, or kInvalidParameter for a
+// key that is not open and kGeneralFailure when the store does not open.
+template <typename Body>
+int onKey(Key key, Body body) {
+    std::lock_guard<std::mutex> lock(storeMutex);
+    const OpenKey* open = lookup(key);
+    if (open == nullptr) {
         return kInvalidParameter;
     }
-    *db = database();
-    return *db == nullptr ? kGeneralFailure : kSuccess;
+    sqlite3* db = database();
+    if (db == nullptr) {
+        return kGeneralFailure;
+    }
+    return body(db, open->id);
+}
+
+// As onKey, but kKeyDeleted without running the body when the key was deleted.
+template <typename Body>
+int onLiveKey(Key key, Body body) {
+    return onKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        return keyExists(db, keyId) ? body(db, keyId) : kKeyDeleted;
+    });
+}
+
+// Runs body(db, keyId) inside a write transaction, committed when the body
+// answers kSuccess and rolled back otherwise.
+template <typename Body>
+int writeOnKey(Key key, Body body) {
+    return onKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        WriteTransaction tx(db);
+        if (!tx.ok()) {
+            return kGeneralFailure;
+        }
+        int rc = body(db, keyId);
+        if (rc != kSuccess) {
+            return rc;
+        }
+        return tx.commit() ? kSuccess : kGeneralFailure;
+    });
+}
+
+// As writeOnKey, but kKeyDeleted, writing nothing, when the key was deleted
+// (checked inside the transaction, so no other process deletes it meanwhile).
+template <typename Body>
+int writeOnLiveKey(Key key, Body body) {
+    return writeOnKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        return keyExists(db, keyId) ? body(db, keyId) : kKeyDeleted;
+    });
 }
 
 // Inserts the key and every missing key above it; answers its id or -1.
@@ -405,84 +445,59 @@ int deleteKey(Root root, const std::string& path) {
 }
 
 int setValue(Key key, const std::string& name, int type, const std::vector<std::uint8_t>& data) {
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    WriteTransaction tx(db);
-    if (!tx.ok()) {
-        return kGeneralFailure;
-    }
-    if (!keyExists(db, open->id)) {
-        return kKeyDeleted;
-    }
-    Statement put(db,
-                  "INSERT INTO reg_values(key_id, name, type, data) VALUES(?1, ?2, ?3, ?4)"
-                  " ON CONFLICT(key_id, name) DO UPDATE SET type = excluded.type,"
-                  " data = excluded.data");
-    put.bind(1, open->id);
-    put.bind(2, name);
-    put.bind(3, static_cast<sqlite3_int64>(type));
-    put.bindBlob(4, data);
-    if (put.step() != SQLITE_DONE) {
-        return kGeneralFailure;
-    }
-    return tx.commit() ? kSuccess : kGeneralFailure;
+    return writeOnLiveKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        Statement put(db,
+                      "INSERT INTO reg_values(key_id, name, type, data) VALUES(?1, ?2, ?3, ?4)"
+                      " ON CONFLICT(key_id, name) DO UPDATE SET type = excluded.type,"
+                      " data = excluded.data");
+        put.bind(1, keyId);
+        put.bind(2, name);
+        put.bind(3, static_cast<sqlite3_int64>(type));
+        put.bindBlob(4, data);
+        return put.step() == SQLITE_DONE ? kSuccess : kGeneralFailure;
+    });
 }
 
 int queryValue(Key key, const std::string& name, int* type, std::vector<std::uint8_t>* data) {
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    Statement q(db, "SELECT type, data FROM reg_values WHERE key_id = ?1 AND name = ?2");
-    q.bind(1, open->id);
-    q.bind(2, name);
-    rc = q.step();
-    if (rc == SQLITE_DONE) {
-        return keyExists(db, open->id) ? kNotFound : kKeyDeleted;
-    }
-    if (rc != SQLITE_ROW) {
-        return kGeneralFailure;
-    }
-    copyTypeAndData(q, 0, type, data);
-    return kSuccess;
+    return onKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        Statement q(db, "SELECT type, data FROM reg_values WHERE key_id = ?1 AND name = ?2");
+        q.bind(1, keyId);
+        q.bind(2, name);
+        int rc = q.step();
+        if (rc == SQLITE_DONE) {
+            return keyExists(db, keyId) ? kNotFound : kKeyDeleted;
+        }
+        if (rc != SQLITE_ROW) {
+            return kGeneralFailure;
+        }
+        copyTypeAndData(q, 0, type, data);
+        return kSuccess;
+    });
 }
 
 int enumValue(Key key, int index, std::string* name, int* type, std::vector<std::uint8_t>* data) {
-    std::lock_guard<std::mutex> lock(storeMutex);
     if (index < 0) {
         return kInvalidParameter;
     }
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    Statement q(db,
-                "SELECT name, type, data FROM reg_values WHERE key_id = ?1"
-                " ORDER BY seq LIMIT 1 OFFSET ?2");
-    q.bind(1, open->id);
-    q.bind(2, static_cast<sqlite3_int64>(index));
-    rc = q.step();
-    if (rc == SQLITE_DONE) {
-        return kNoMoreItems;
-    }
-    if (rc != SQLITE_ROW) {
-        return kGeneralFailure;
-    }
-    if (name != nullptr) {
-        *name = q.text(0);
-    }
-    copyTypeAndData(q, 1, type, data);
-    return kSuccess;
+    return onKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        Statement q(db,
+                    "SELECT name, type, data FROM reg_values WHERE key_id = ?1"
+                    " ORDER BY seq LIMIT 1 OFFSET ?2");
+        q.bind(1, keyId);
+        q.bind(2, static_cast<sqlite3_int64>(index));
+        int rc = q.step();
+        if (rc == SQLITE_DONE) {
+            return kNoMoreItems;
+        }
+        if (rc != SQLITE_ROW) {
+            return kGeneralFailure;
+        }
+        if (name != nullptr) {
+            *name = q.text(0);
+        }
+        copyTypeAndData(q, 1, type, data);
+        return kSuccess;
+    });
 }
 
 int valueNames(Key key, std::vector<std::string>* names) {
@@ -490,19 +505,15 @@ int valueNames(Key key, std::vector<std::string>* names) {
         return kInvalidParameter;
     }
     names->clear();
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    Statement q(db, "SELECT name FROM reg_values WHERE key_id = ?1 ORDER BY seq");
-    q.bind(1, open->id);
-    while ((rc = q.step()) == SQLITE_ROW) {
-        names->push_back(q.text(0));
-    }
-    return rc == SQLITE_DONE ? kSuccess : kGeneralFailure;
+    return onKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        Statement q(db, "SELECT name FROM reg_values WHERE key_id = ?1 ORDER BY seq");
+        q.bind(1, keyId);
+        int rc;
+        while ((rc = q.step()) == SQLITE_ROW) {
+            names->push_back(q.text(0));
+        }
+        return rc == SQLITE_DONE ? kSuccess : kGeneralFailure;
+    });
 }
 
 namespace {
@@ -527,22 +538,14 @@ int largestValueNumber(Key key, std::int64_t* number) {
         return kInvalidParameter;
     }
     *number = 0;
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    if (!keyExists(db, open->id)) {
-        return kKeyDeleted;
-    }
     sqlite3_int64 largest = 0;
-    if (!queryLargestNumber(db, open->id, &largest)) {
-        return kGeneralFailure;
+    int rc = onLiveKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        return queryLargestNumber(db, keyId, &largest) ? kSuccess : kGeneralFailure;
+    });
+    if (rc == kSuccess) {
+        *number = largest;
     }
-    *number = largest;
-    return kSuccess;
+    return rc;
 }
 
 int addNumberedValue(Key key, int type, const std::vector<std::uint8_t>& data, std::int64_t limit,
@@ -551,37 +554,25 @@ int addNumberedValue(Key key, int type, const std::vector<std::uint8_t>& data, s
         return kInvalidParameter;
     }
     *number = 0;
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    WriteTransaction tx(db);
-    if (!tx.ok()) {
-        return kGeneralFailure;
-    }
-    if (!keyExists(db, open->id)) {
-        return kKeyDeleted;
-    }
     sqlite3_int64 largest = 0;
-    if (!queryLargestNumber(db, open->id, &largest)) {
-        return kGeneralFailure;
+    int rc = writeOnLiveKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        if (!queryLargestNumber(db, keyId, &largest)) {
+            return kGeneralFailure;
+        }
+        if (largest >= limit) {
+            return kNoMoreItems;
+        }
+        Statement put(db, "INSERT INTO reg_values(key_id, name, type, data) VALUES(?1, ?2, ?3, ?4)");
+        put.bind(1, keyId);
+        put.bind(2, std::to_string(largest + 1));
+        put.bind(3, static_cast<sqlite3_int64>(type));
+        put.bindBlob(4, data);
+        return put.step() == SQLITE_DONE ? kSuccess : kGeneralFailure;
+    });
+    if (rc == kSuccess) {
+        *number = largest + 1;  // only once committed
     }
-    if (largest >= limit) {
-        return kNoMoreItems;
-    }
-    Statement put(db, "INSERT INTO reg_values(key_id, name, type, data) VALUES(?1, ?2, ?3, ?4)");
-    put.bind(1, open->id);
-    put.bind(2, std::to_string(largest + 1));
-    put.bind(3, static_cast<sqlite3_int64>(type));
-    put.bindBlob(4, data);
-    if (put.step() != SQLITE_DONE || !tx.commit()) {
-        return kGeneralFailure;
-    }
-    *number = largest + 1;
-    return kSuccess;
+    return rc;
 }
 
 int countValues(Key key, int* count) {
@@ -589,47 +580,27 @@ int countValues(Key key, int* count) {
         return kInvalidParameter;
     }
     *count = 0;
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    if (!keyExists(db, open->id)) {
-        return kKeyDeleted;
-    }
-    Statement q(db, "SELECT count(*) FROM reg_values WHERE key_id = ?1");
-    q.bind(1, open->id);
-    if (q.step() != SQLITE_ROW) {
-        return kGeneralFailure;
-    }
-    *count = static_cast<int>(q.integer(0));
-    return kSuccess;
+    return onLiveKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        Statement q(db, "SELECT count(*) FROM reg_values WHERE key_id = ?1");
+        q.bind(1, keyId);
+        if (q.step() != SQLITE_ROW) {
+            return kGeneralFailure;
+        }
+        *count = static_cast<int>(q.integer(0));
+        return kSuccess;
+    });
 }
 
 int deleteValue(Key key, const std::string& name) {
-    std::lock_guard<std::mutex> lock(storeMutex);
-    const OpenKey* open = nullptr;
-    sqlite3* db = nullptr;
-    int rc = openKeyAndDatabase(key, &open, &db);
-    if (rc != kSuccess) {
-        return rc;
-    }
-    WriteTransaction tx(db);
-    if (!tx.ok()) {
-        return kGeneralFailure;
-    }
-    Statement del(db, "DELETE FROM reg_values WHERE key_id = ?1 AND name = ?2");
-    del.bind(1, open->id);
-    del.bind(2, name);
-    if (del.step() != SQLITE_DONE) {
-        return kGeneralFailure;
-    }
-    if (sqlite3_changes(db) == 0) {
-        return kNotFound;
-    }
-    return tx.commit() ? kSuccess : kGeneralFailure;
+    return writeOnKey(key, [&](sqlite3* db, sqlite3_int64 keyId) {
+        Statement del(db, "DELETE FROM reg_values WHERE key_id = ?1 AND name = ?2");
+        del.bind(1, keyId);
+        del.bind(2, name);
+        if (del.step() != SQLITE_DONE) {
+            return kGeneralFailure;
+        }
+        return sqlite3_changes(db) == 0 ? kNotFound : kSuccess;
+    });
 }
 
 void setStoreFolderName(const std::string& folder) {

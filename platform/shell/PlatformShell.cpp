@@ -1,11 +1,13 @@
 #include "PlatformShell.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -74,6 +76,31 @@ bool openUrl(const std::string& url)
         opener = customOpener;
     }
     return opener ? opener(url) : defaultOpener(url);
+}
+
+bool haveBrowser()
+{
+    {
+        std::lock_guard<std::mutex> lock(openerMutex);
+        if (customOpener) {
+            return true;
+        }
+    }
+    const char* path = std::getenv("PATH");
+    std::string dirs = path == nullptr ? "" : path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/xdg-open").c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 void setUrlOpener(UrlOpener opener)

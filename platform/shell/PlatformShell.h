@@ -24,6 +24,10 @@ bool openUrl(const std::string& url);
 // puts the default back, which runs xdg-open.
 void setUrlOpener(UrlOpener opener);
 
+// Whether a browser can be started: a replaced opener, or xdg-open found as
+// an executable on PATH.
+bool haveBrowser();
+
 // Starts argv[0] (searched on PATH) with the given arguments in a session of
 // its own, without a shell; the child is reaped in the background.
 bool spawnDetached(const std::vector<std::string>& argv);

@@ -1,15 +1,22 @@
 #include "GameLib.h"
 
+#include "PlatformArchive.h"
 #include "PlatformClock.h"
+#include "PlatformFs.h"
+#include "PlatformShell.h"
 #include "ScreenCanvas.h"
 #include "StringManager.h"
 #include "Z7zipInputStream.h"
 #include "ZDisplay.h"
+#include "ZFileInputStream.h"
 #include "ZFont.h"
 #include "ZGraphics.h"
 #include "ZPrintStream.h"
 #include "ZStatics.h"
 #include "ZSystem.h"
+
+#include <cstdio>
+#include <string>
 
 namespace gamelib {
 
@@ -61,7 +68,69 @@ void reportFailure(const wchar_t* what, ZExceptionBase* e)
     }
     ZSystem::err->println(ZStringPtr(what) + ZString::fromUtf8(ZExceptionBase::getName(e->code)));
 }
+
+// The exception's message as text; empty when it has none.
+ZStringPtr messageOf(ZExceptionBase* e)
+{
+    return ZStringPtr(new ZString(e->getMessage()));
+}
+
+// Copies text into the exception's message, cut to its room.
+void setMessage(ZExceptionBase* e, ZStringPtr text)
+{
+    int n = text->length();
+    if (n > ZExceptionBase::MessageLength - 1) {
+        n = ZExceptionBase::MessageLength - 1;
+    }
+    for (int i = 0; i < n; i++) {
+        e->message[i] = text->charAt(i);
+    }
+    e->message[n] = 0;
+}
+
+// The screen sizes the archive has profiles for ("/WxH.dat" at its top).
+ZStringPtr listScreenProfiles()
+{
+    platform::archive::SevenZipArchive archive;
+    if (!archive.open(zdr::io::ZFileInputStream::pathOf(ZStringPtr(L"game.dat")))) {
+        return ZStringPtr(L"none");
+    }
+    std::string sizes;
+    for (const platform::archive::Member& m : archive.members()) {
+        int w = 0;
+        int h = 0;
+        char end = 0;
+        if (!m.directory && std::sscanf(m.name.c_str(), "%dx%d.da%c", &w, &h, &end) == 3 && end == 't' &&
+            m.name == std::to_string(w) + "x" + std::to_string(h) + ".dat") {
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(w) + "x" + std::to_string(h);
+        }
+    }
+    return ZString::fromUtf8(sizes.empty() ? "none" : sizes);
+}
+
+// Why "game.dat" could not be opened: missing beside the program, or there
+// but not a readable archive.
+ZStringPtr archiveFailure()
+{
+    std::string path = zdr::io::ZFileInputStream::pathOf(ZStringPtr(L"game.dat"));
+    int probe = platform::fs::openForReading(path);
+    if (probe == platform::fs::kNoFile) {
+        return ZStringPtr(L"game.dat is missing beside the program");
+    }
+    platform::fs::closeFile(probe);
+    return ZStringPtr(L"game.dat is damaged: it cannot be read as an archive");
+}
 }  // namespace
+
+void GameLib::refuseStart(ZStringPtr reason)
+{
+    if (ZSystem::err) {
+        ZSystem::err->println(reason);
+    }
+    ZExceptionBase* e = new ZExceptionBase(ZExceptionBase::IOException);
+    setMessage(e, reason);
+    throw e;
+}
 
 ZMIDlet* createMIDlet()
 {
@@ -144,7 +213,7 @@ void GameLib::startApp()
         reportFailure(L"game.dat: ", e);
         delete e;
         notifyDestroyed();
-        return;
+        refuseStart(archiveFailure());
     }
     hideVendorLinks = Z7zipInputStream::getMemberSize(L"/greedy_vendors") >= 0;
     g->setFont(ZFont::getDefaultFont());
@@ -157,7 +226,8 @@ void GameLib::startApp()
             pause();
         }
         notifyDestroyed();
-        return;
+        refuseStart(ZStringPtr(L"The screen size ") + w + "x" + h + " is not supported; the sizes: " +
+                    listScreenProfiles());
     }
 
     loadResourceDirs(w, h);
@@ -183,9 +253,11 @@ void GameLib::startApp()
     } while (true);
 
     logo = nullptr;
-    if (!startGame()) {
+    try {
+        startGame();
+    } catch (ZExceptionBase*) {
         notifyDestroyed();
-        return;
+        throw;
     }
     frameTiming.nextTick = now();
 }
@@ -205,8 +277,8 @@ void GameLib::loadResourceDirs(int w, int h)
 }
 
 // A failed start (no factory, or an exception from the game's start-up) is
-// written to the error stream; the caller then ends the application.
-bool GameLib::startGame()
+// written to the error stream and thrown on with its reason in the message.
+void GameLib::startGame()
 {
     if (game) {
         GameInterfacePtr old = game;
@@ -214,10 +286,7 @@ bool GameLib::startGame()
         game = nullptr;
     }
     if (gameFactory == nullptr) {
-        if (ZSystem::err) {
-            ZSystem::err->println(L"Game: no game factory");
-        }
-        return false;
+        refuseStart(ZStringPtr(L"Game: no game factory"));
     }
     game = gameFactory();
     initStatics();
@@ -228,10 +297,32 @@ bool GameLib::startGame()
             throw;
         }
         reportFailure(L"Game init failed: ", e);
-        delete e;
-        return false;
+        if (messageOf(e)->length() == 0) {
+            setMessage(e, ZStringPtr(L"The game cannot start: ") +
+                              ZString::fromUtf8(ZExceptionBase::getName(e->code)));
+        }
+        throw;
     }
-    return true;
+}
+
+bool GameLib::hasResource(ZStringPtr name)
+{
+    ZStringPtr bare = name->startsWith(ZStringPtr(L"/")) ? name->substring(1) : name;
+    ZStringArray* dirs = resourceDirs.get();
+    int folders = dirs == nullptr ? 0 : dirs->length;
+    for (int i = -1; i < folders; i++) {
+        ZStringPtr candidate = i < 0 ? bare : dirs->get(i) + bare;
+        if (Z7zipInputStream::getMemberSize(candidate) >= 0) {
+            return true;
+        }
+        std::string path = zdr::io::ZFileInputStream::pathOf(ZStringPtr(L"/") + candidate);
+        int probe = platform::fs::openForReading(path);
+        if (probe != platform::fs::kNoFile) {
+            platform::fs::closeFile(probe);
+            return true;
+        }
+    }
+    return false;
 }
 
 void GameLib::initStatics()
@@ -356,6 +447,14 @@ void GameLib::destroyApp(bool unconditional)
 void GameLib::exit()
 {
     instance->notifyDestroyed();
+}
+
+bool GameLib::openLink(ZStringPtr url)
+{
+    if (url.isNull()) {
+        return false;
+    }
+    return platform::shell::openUrl(ZMIDlet::normalizeUrl(url)->toUtf8());
 }
 
 ZStringPtr GameLib::getAppProperty(ZStringPtr key)

@@ -61,12 +61,21 @@ public:
     static zdr::lang::ZStringPtr getResolutionFileName(int width, int height);
     static bool isResolutionSupported(int width, int height);
     static void showUnsupportedResolution();
-    static bool startGame();
+    // makes and initialises the game; a failure is thrown on (see refuseStart)
+    static void startGame();
+    // Ends a start that cannot go on: the reason goes to the error stream and
+    // is thrown as an IOException whose message it is, for the host to show.
+    [[noreturn]] static void refuseStart(zdr::lang::ZStringPtr reason);
+    // Whether the resource lookup finds name (no extension added).
+    static bool hasResource(zdr::lang::ZStringPtr name);
     static void initStatics();
     static void releaseStatics();
     static void resetFrameTimer();
     static void paintFrame();
     static void exit();
+    // Opens url (as ZMIDlet::platformRequest would hand it on) in the
+    // desktop's browser, beside the game; false when it could not be opened.
+    static bool openLink(zdr::lang::ZStringPtr url);
     // the factory startGame makes the game with; null: no game can start
     static void setGameFactory(GameFactory factory);
     // the time base of the frame schedule (ZSystem::currentTimeMillis)
@@ -78,6 +87,9 @@ public:
     static zdr::io::ZInputStreamPtr openResource(zdr::lang::ZStringPtr name);
     static int getResourceSize(zdr::lang::ZStringPtr name);
     static zdr::microedition::lcdui::ZImagePtr openImage(zdr::lang::ZStringPtr name);
+    // Closes a resource's stream (null: nothing to close); a failure of the
+    // Exception family is dropped.
+    static void closeQuietly(zdr::io::ZInputStreamPtr stream);
 
 private:
     // the resource folders from the screen profile's "PATH"

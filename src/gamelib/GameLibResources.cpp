@@ -88,6 +88,18 @@ int GameLib::getResourceSize(ZStringPtr name)
     return size;
 }
 
+void GameLib::closeQuietly(ZInputStreamPtr stream)
+{
+    if (stream.isNull()) {
+        return;
+    }
+    try {
+        stream->close();
+    } catch (ZExceptionBase* e) {
+        dropException(e);
+    }
+}
+
 ZImagePtr GameLib::openImage(ZStringPtr name)
 {
     static const wchar_t* const kExtensions[] = {L".png", L".jpg"};

@@ -52,18 +52,6 @@ jchar widen(int b)
     return static_cast<jchar>(static_cast<std::int16_t>(static_cast<std::int8_t>(b)));
 }
 
-void closeStream(ZInputStreamPtr stream)
-{
-    try {
-        stream->close();
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-    }
-}
-
 }  // namespace
 
 void StringManager::load(ZStringPtr path, bool utf, bool reset)
@@ -76,16 +64,20 @@ void StringManager::load(ZStringPtr path, bool utf, bool reset)
         table = new ZHashtable(11, 75);
         basePath = path;
     }
+    if (includeDepth == 0) {
+        filesRead = new ZHashtable();
+    }
+    filesRead->put(path, path);
     try {
         readLines(stream, utf);
     } catch (ZExceptionBase* e) {
         if (e->code != ZExceptionBase::EOFException) {
-            closeStream(stream);
+            GameLib::closeQuietly(stream);
             throw;
         }
         delete e;
     }
-    closeStream(stream);
+    GameLib::closeQuietly(stream);
 }
 
 void StringManager::readLines(ZInputStreamPtr stream, bool utf)
@@ -122,12 +114,13 @@ void StringManager::handleLine(ZStringPtr line, bool utf)
 
 void StringManager::include(ZStringPtr name, bool utf)
 {
-    if (includeDepth >= MAX_INCLUDE_DEPTH) {
+    ZStringPtr path = folderOfBase() + name;
+    if (includeDepth >= MAX_INCLUDE_DEPTH || filesRead->containsKey(path)) {
         return;
     }
     includeDepth++;
     try {
-        load(folderOfBase() + name, utf, false);
+        load(path, utf, false);
     } catch (ZExceptionBase* e) {
         if (!e->isA(ZExceptionBase::Exception)) {
             includeDepth--;
@@ -174,10 +167,10 @@ ZStringPtr StringManager::readFile(ZStringPtr path, bool utf)
             text->append(L'\n');
         }
     } catch (ZExceptionBase* e) {
-        closeStream(stream);
+        GameLib::closeQuietly(stream);
         throw;
     }
-    closeStream(stream);
+    GameLib::closeQuietly(stream);
     return text->toString();
 }
 

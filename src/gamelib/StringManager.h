@@ -15,8 +15,10 @@ using StringManagerPtr = zdr::lang::ZPtr<StringManager>;
 
 class StringManager : public zdr::lang::ZObject {
 public:
-    // Include lines nested deeper than this are skipped (a file that
-    // includes itself would otherwise never end).
+    // Include lines nested deeper than this are skipped. Besides, a load
+    // reads every file at most once: an include of a file already read in
+    // the same load (the file itself, one on the include path, or one
+    // included earlier) is skipped.
     static const int MAX_INCLUDE_DEPTH = 8;
 
     StringManager() = default;
@@ -56,6 +58,8 @@ private:
     zdr::lang::ZStringPtr folderOfBase() const;
 
     int includeDepth = 0;
+    // The files read by the outermost load in progress (path -> path).
+    zdr::util::ZHashtablePtr filesRead;
 };
 
 }  // namespace gamelib

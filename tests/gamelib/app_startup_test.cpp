@@ -49,6 +49,19 @@ protected:
         apptest::writeLogo(folder.res());
     }
 
+    // startApp's refusal: the reason it throws, empty when it did not throw
+    static std::string refusal(zdr::microedition::midlet::ZMIDletPtr app)
+    {
+        try {
+            app->startApp();
+        } catch (ZExceptionBase* e) {
+            std::string reason = zdr::lang::ZString(e->getMessage()).toUtf8();
+            delete e;
+            return reason.empty() ? "(no reason)" : reason;
+        }
+        return "";
+    }
+
     std::string errorText()
     {
         ZbyteArrayPtr bytes = errors->toByteArray();
@@ -129,7 +142,7 @@ TEST_F(StartupTest, MissingArchiveEndsWithTheLoadingText)
 {
     writeGame();
     HostStandIn host(240, 320);
-    host.app->startApp();
+    EXPECT_EQ("game.dat is missing beside the program", refusal(host.app));
     EXPECT_EQ(0, host.app->running);
     EXPECT_EQ(0, gameLog.made);
     platform::display::Surface* back = host.backBuffer();
@@ -145,7 +158,7 @@ TEST_F(StartupTest, UnsupportedScreenSizeShowsTheMessageFor2Seconds)
     folder.pack();
     HostStandIn host(240, 320);
     std::int64_t began = TestClock::time;
-    host.app->startApp();
+    EXPECT_EQ("The screen size 240x320 is not supported; the sizes: 320x240", refusal(host.app));
     EXPECT_GE(TestClock::time - began, 2000);
     EXPECT_EQ(0, host.app->running);
     EXPECT_EQ(0, gameLog.made);
@@ -170,7 +183,7 @@ TEST_F(StartupTest, FailingGameStartIsReportedAndEndsTheApplication)
     folder.pack();
     gameLog.throwInInit = true;
     HostStandIn host(240, 320);
-    host.app->startApp();
+    EXPECT_EQ("The game cannot start: NullPointerException", refusal(host.app));
     EXPECT_EQ(1, gameLog.inits);
     EXPECT_EQ(0, host.app->running);
     EXPECT_NE(std::string::npos, errorText().find("NullPointerException")) << errorText();
@@ -186,7 +199,7 @@ TEST_F(StartupTest, NoGameFactoryEndsTheApplication)
     folder.pack();
     GameLib::setGameFactory(nullptr);
     HostStandIn host(240, 320);
-    host.app->startApp();
+    EXPECT_EQ("Game: no game factory", refusal(host.app));
     EXPECT_EQ(0, host.app->running);
     EXPECT_TRUE(GameLib::game.isNull());
 }

@@ -275,24 +275,27 @@ TEST_F(TextRectTest, FittingTextIsOneCentredLine)
     EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 29));
 }
 
-TEST_F(TextRectTest, WrappedTextStartsAtTheTop)
+TEST_F(TextRectTest, WrappedTextIsCentredAsOneLineIs)
 {
     ZImagePtr image = ZImage::createImage(100, 60);
-    // "AA AA" is 20 wide and fits; "AA AA AA" does not
+    // "AA AA" is 20 wide and fits; "AA AA AA" does not: two lines of 8 in
+    // 40 leave 12 above and 12 below
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AA AA AA"), 10, 10, 20, 40, 1, 255);
-    EXPECT_EQ(std::make_pair(10, 28), inkExtent(image, 10));
-    EXPECT_EQ(std::make_pair(16, 22), inkExtent(image, 18));
-    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 26));
+    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 21));
+    EXPECT_EQ(std::make_pair(10, 28), inkExtent(image, 22));
+    EXPECT_EQ(std::make_pair(16, 22), inkExtent(image, 30));
+    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 38));
 }
 
 TEST_F(TextRectTest, WordWiderThanTheRectangleStandsAlone)
 {
     ZImagePtr image = ZImage::createImage(100, 60);
+    // two lines of 8, centred in 40
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AAAAAA AA"), 40, 0, 10, 40, 1, 255);
-    EXPECT_EQ(std::make_pair(33, 55), inkExtent(image, 0));
-    EXPECT_EQ(std::make_pair(41, 47), inkExtent(image, 8));
+    EXPECT_EQ(std::make_pair(33, 55), inkExtent(image, 12));
+    EXPECT_EQ(std::make_pair(41, 47), inkExtent(image, 20));
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AAAAAAAA"), 40, 30, 10, 20, 1, 255);
-    EXPECT_NE(-1, inkExtent(image, 30).first);
+    EXPECT_NE(-1, inkExtent(image, 36).first);
 }
 
 // The rows of an image as text, one letter per pixel: '#' for ink.

@@ -197,6 +197,31 @@ TEST_F(StringTables, IncludeCyclesEnd)
     EXPECT_EQ(get(pq, u"Q"), "1");
 }
 
+// A load reads each file once: a file that includes itself many times, or
+// includes the same file twice, does not read it again (it used to be read
+// again at every level up to the depth cap, lines^8 work).
+TEST_F(StringTables, EachFileIsReadOncePerLoad)
+{
+    std::string many = "A=1\r\n";
+    for (int i = 0; i < 30; i++) {
+        many += "#include many.dat\r\n#include twin.dat\r\n";
+    }
+    folder.member("many.dat", many);
+    folder.member("twin.dat", "T=1\r\n#include many.dat\r\n#include twin.dat\r\n");
+    folder.member("twice.dat", "#include b.dat\r\nX=1\r\n#include b.dat\r\n");
+    folder.member("b.dat", "X=2\r\nB=2\r\n");
+    folder.openArchive();
+    StringManagerPtr t = load("many.dat", false);
+    EXPECT_EQ(get(t, u"A"), "1");
+    EXPECT_EQ(get(t, u"T"), "1");
+    StringManagerPtr twice = load("twice.dat", false);
+    EXPECT_EQ(get(twice, u"X"), "1");
+    EXPECT_EQ(get(twice, u"B"), "2");
+    // a new load reads the files again
+    twice->load(ZStringPtr(L"b.dat"), false, false);
+    EXPECT_EQ(get(twice, u"X"), "2");
+}
+
 TEST_F(StringTables, ResetReplacesAndPlainLoadAdds)
 {
     folder.member("one.dat", "A=1\r\nB=1\r\n");

@@ -257,14 +257,18 @@ TEST_F(ArchiveReaderTest, AnnouncedSizeBeyondTheDataFailsWithoutTakingTheMemory)
     std::string archive = dir_ + "/one.7z";
     ASSERT_TRUE(sevenzip::makeArchive(archive, dir_ + "/one", {"one.bin"}, {"-m0=Copy", "-mhc=off"}));
     std::string good = sevenzip::readFile(archive);
-    for (std::uint64_t size : {std::uint64_t(1) << 40, std::uint64_t(0x80000000u), std::uint64_t(0x7FFFFFFF)}) {
+    const std::int64_t largest = INT64_MAX;
+    for (std::uint64_t size : {std::uint64_t(1) << 40, std::uint64_t(0x80000000u), std::uint64_t(0x7FFFFFFF),
+                               std::uint64_t(1) << 63, UINT64_MAX}) {
         std::string bad = withAnnouncedSize(good, size);
         ASSERT_FALSE(bad.empty()) << "the header has no unpack size of 100";
         sevenzip::writeFile(dir_, "announced.7z", bad);
         SevenZipArchive reader;
         ASSERT_TRUE(reader.open(dir_ + "/announced.7z")) << size;
         ASSERT_EQ(1u, reader.members().size());
-        EXPECT_EQ(static_cast<std::int64_t>(size), reader.members()[0].size);
+        // a size beyond the signed range reads as the largest one, never as a negative
+        EXPECT_EQ(size > std::uint64_t(largest) ? largest : static_cast<std::int64_t>(size),
+                  reader.members()[0].size);
         std::vector<std::uint8_t> out;
         EXPECT_FALSE(reader.extract(0, &out)) << size;
         EXPECT_TRUE(out.empty());

@@ -101,6 +101,10 @@ TEST_F(ActionsTest, LanguageArrowsWrapAreStoredAndTheNextStartSkipsTheList)
 
 TEST_F(ActionsTest, SettingsFollowTheSoundSwitchAndStoreTheVolumes)
 {
+    // the default volume, between two of the slider's steps (set again:
+    // without the host, the sound kit starts with the first sound and its
+    // own volumes)
+    run.game->soundManager->setSoundVolume(Game::DEFAULT_SOUND_VOLUME);
     ASSERT_TRUE(run.choose(L"SETTINGS"));
     ASSERT_TRUE(run.tickUntil([&] { return run.topShows(L"SOUND_ON"); }, 10));
     GUIWidgetPtr settings = run.top();
@@ -108,7 +112,9 @@ TEST_F(ActionsTest, SettingsFollowTheSoundSwitchAndStoreTheVolumes)
     GUIWidgetPtr music = settings->findById(2, false);
     ASSERT_TRUE(sound && music);
     EXPECT_TRUE(sound->hasState(GUIWidget::STATE_ENABLED));
-    EXPECT_NEAR(Game::DEFAULT_SOUND_VOLUME, zdr::lang::zcast<gamelib::GUISlider>(sound)->getValue(), 4);
+    // the volume is shown as it is, and opening the screen keeps it
+    EXPECT_EQ(Game::DEFAULT_SOUND_VOLUME, zdr::lang::zcast<gamelib::GUISlider>(sound)->getValue());
+    EXPECT_EQ(Game::DEFAULT_SOUND_VOLUME, run.game->soundManager->getSoundVolume());
 
     ASSERT_TRUE(run.choose(L"SOUND_ON"));
     run.ticks(5);
@@ -215,27 +221,50 @@ TEST_F(ActionsTest, ProgressDiagramDoesNotReopenWithin400MsOfLeaving)
     EXPECT_FALSE(run.game->logic->hardcore);
 }
 
-TEST_F(ActionsTest, OpenLinkHandsTheAddressToTheBrowserAndEndsTheApplication)
+// On a desktop the browser opens beside the game: a paused game stays
+// paused and the menus stay where they were; a link that cannot be opened
+// shows the open-link notice instead.
+TEST_F(ActionsTest, OpenLinkKeepsTheGameAndShowsTheNoticeWhenNoBrowserOpens)
 {
+    ASSERT_TRUE(run.playLevel(0));
+    run.key(KEY_SOFT_RIGHT);
+    ASSERT_EQ(1, run.game->gamePaused);
+    ASSERT_TRUE(run.tickUntil([&] { return run.mainMenuOnTop(); }, 5));
+
     std::vector<std::string> opened;
+    bool browserStarts = true;
     platform::shell::setUrlOpener([&](const std::string& url) {
         opened.push_back(url);
-        return true;
+        return browserStarts;
     });
-    gamelib::GUIActionPtr none = new gamelib::GUIAction(GameAction::ACTION_OPEN_LINK, 0, nullptr, nullptr);
-    none->fire(GUIWidgetPtr(), 0, nullptr, 0);
-    run.tick();
-    EXPECT_TRUE(opened.empty()) << "no address, nothing";
-    EXPECT_EQ(1, run.host->app->running);
+    auto fireLink = [&](const wchar_t* address) {
+        ZStringPtr target = address == nullptr ? ZStringPtr() : ZStringPtr(address);
+        gamelib::GUIActionPtr link = new gamelib::GUIAction(GameAction::ACTION_OPEN_LINK, 0, target, nullptr);
+        link->fire(GUIWidgetPtr(), 0, nullptr, 0);
+        run.ticks(2);
+    };
 
-    gamelib::GUIActionPtr link =
-        new gamelib::GUIAction(GameAction::ACTION_OPEN_LINK, 0, ZStringPtr(L"http://example.org/games"), nullptr);
-    link->fire(GUIWidgetPtr(), 0, nullptr, 0);
-    run.tick();
-    platform::shell::setUrlOpener(nullptr);
+    fireLink(nullptr);
+    EXPECT_TRUE(opened.empty()) << "no address, nothing";
+    EXPECT_TRUE(run.mainMenuOnTop());
+
+    fireLink(L"http://example.org/games");
     ASSERT_EQ(1u, opened.size());
     EXPECT_EQ("http://example.org/games", opened[0]);
-    EXPECT_EQ(0, run.host->app->running) << "the application ends after the link";
+    EXPECT_EQ(1, run.host->app->running) << "the game runs on beside the browser";
+    EXPECT_TRUE(run.mainMenuOnTop()) << "nothing else to show";
+    EXPECT_EQ(1, run.game->gamePaused);
+
+    browserStarts = false;
+    fireLink(L"http://example.org/other");
+    EXPECT_EQ(2u, opened.size());
+    EXPECT_EQ(1, run.host->app->running);
+    EXPECT_TRUE(run.topShows(L"OPEN_URL_MESSAGE")) << "the link is shown for the player to open";
+    run.ticks(5);
+    run.menuKey(KEY_SOFT_LEFT);  // OK
+    EXPECT_TRUE(run.tickUntil([&] { return run.mainMenuOnTop(); }, 10));
+    EXPECT_EQ(1, run.game->gamePaused);
+    platform::shell::setUrlOpener(nullptr);
 }
 
 TEST_F(ActionsTest, ProgressDiagramLeavesAPausedGameToContinue)

@@ -249,3 +249,92 @@ TEST_F(ModesTest, PaintFollowsTheMode)
         EXPECT_EQ(m, game->mode);
     }
 }
+
+namespace {
+
+// Pixels of the back buffer inside (x, y, w, h) that differ from colour.
+int inkIn(const platform::display::Surface* s, int x, int y, int w, int h, std::uint16_t colour)
+{
+    int n = 0;
+    for (int j = y; j < y + h; j++) {
+        for (int i = x; i < x + w; i++) {
+            n += s->pixel(i, j) != colour;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// The name entry says what it is for and what the soft keys do, in the
+// chosen language: a title above the typed name and a label in each bottom
+// corner; Return on the "OK" cell confirms the name.
+TEST_F(ModesTest, NameEntryHasATitleSoftKeyLabelsAndReturnOnOkConfirms)
+{
+    for (const wchar_t* key : {L"NAME_ENTRY_TITLE", L"NAME_ENTRY_DELETE"}) {
+        EXPECT_FALSE(gamelib::StringManager::global->get(ZStringPtr(key))->equals(key))
+            << ZString(key).toUtf8() << " has no text";
+    }
+    game->hiscores->setName(ZStringPtr(L"AB"));
+    game->setMode(Game::MODE_NAME_ENTRY);
+    run->tick(3);  // the first paint lays the grid out
+    gamelib::VirtualKeyboard* kb = game->keyboard.get();
+
+    zdr::microedition::lcdui::ZGraphicsPtr g = ScreenCanvas::graphics;
+    g->setClip(0, 0, 240, 320);
+    g->setColor(0x102030);
+    g->fillRect(0, 0, 240, 320);
+    game->view->playImage = nullptr;  // the frame painted over the plain colour alone
+    game->paint(g);
+    ScreenCanvas::flushGraphics();
+    const platform::display::Surface* s = run->host.backBuffer();
+    std::uint16_t back = s->pixel(0, 0);
+    int fh = ScreenCanvas::fonts->get(kb->fontIndex)->getHeight();
+    EXPECT_GT(inkIn(s, 0, kb->textY - 3 * fh, 240, 2 * fh, back), 20) << "no title above the name";
+    int left = 0;
+    int right = 239;
+    while (left < 240 && inkIn(s, left, kb->textY - 3 * fh, 1, 2 * fh, back) == 0) {
+        left++;
+    }
+    while (right > 0 && inkIn(s, right, kb->textY - 3 * fh, 1, 2 * fh, back) == 0) {
+        right--;
+    }
+    EXPECT_NEAR(240, left + right, 6) << "the title is not centred: ink from " << left << " to " << right;
+    EXPECT_EQ(0, inkIn(s, 236, 0, 4, 320, back) + inkIn(s, 0, 0, 4, 320, back)) << "a label touches the edge";
+    EXPECT_GT(inkIn(s, 0, 320 - 2 * fh, 80, 2 * fh, back), 10) << "no left soft-key label";
+    EXPECT_GT(inkIn(s, 160, 320 - 2 * fh, 80, 2 * fh, back), 10) << "no right soft-key label";
+    EXPECT_GT(inkIn(s, kb->textX, kb->textY - 4, 60, fh, back), 10) << "the typed name is not shown";
+
+    // the frame moved onto "OK" (up wraps to the last row, left from "<-"),
+    // then Return
+    run->press(38);
+    run->press(37);
+    run->press(37);
+    ASSERT_EQ(kb->characters->length(), kb->selected) << "the frame is not on OK";
+    const int keySelect = 10002;  // Return, as the host hands it on
+    run->press(keySelect);
+    EXPECT_EQ(Game::MODE_MENU, game->mode);
+    EXPECT_EQ("AB", game->hiscores->getName()->toUtf8());
+}
+
+// The name entry at both screen sizes, as PNGs for a person to look at.
+TEST(NameEntryPictures, BothSizes)
+{
+    if (!gametest::haveGameDat()) {
+        GTEST_SKIP() << "no data set at " << gametest::gameDat();
+    }
+    for (const std::pair<int, int>& size : {std::make_pair(240, 320), std::make_pair(480, 640)}) {
+        TestClock clock{900000, 0};
+        ProgramFolder folder{"name_entry_" + std::to_string(size.first)};
+        GameRun run(size.first, size.second);
+        run.game->hiscores->setName(ZStringPtr(L"HOST"));
+        // over the game's end panel, as after a game
+        run.game->logic->newGame();
+        run.game->view->prepareResults(quorvia::GameView::STATE_GAME_OVER);
+        run.game->setMode(Game::MODE_NAME_ENTRY);
+        run.tick(3);
+        std::string name = "name_entry_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+        apptest::writeSurfacePng(name, run.host.backBuffer());
+        EXPECT_EQ(Game::MODE_NAME_ENTRY, run.game->mode);
+    }
+}

@@ -18,7 +18,7 @@ using quorvia::Question;
 
 namespace {
 
-const int SEED = 6;  // a level 1 whose questions allow an almost pick
+const int SEED = 7;  // a level 1 whose questions allow an almost pick
 
 class PlayFlowTest : public ::testing::Test {
 protected:

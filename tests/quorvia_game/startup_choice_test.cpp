@@ -113,8 +113,8 @@ TEST_F(LanguageChoiceTest, StoredChoiceAndTheSharedLinkFile)
     }
 }
 
-// Without "lang.dat" the start-up stops in the language choice; the game
-// library reports it and ends the application.
+// Without "lang.dat" the start is refused before anything loads: the reason
+// goes to the error stream and out of startApp for the host to show.
 TEST(StartupFailure, MissingLanguageListStopsTheStart)
 {
     apptest::TestClock clock(700000, 50);
@@ -126,14 +126,22 @@ TEST(StartupFailure, MissingLanguageListStopsTheStart)
     ZPtr<zdr::io::ZByteArrayOutputStream> errors = new zdr::io::ZByteArrayOutputStream();
     ZSystem::err = new zdr::io::ZPrintStream(errors);
     gamelib::GameLib::setGameFactory(&Game::create);
+    std::string reason;
     {
         apptest::HostStandIn host(240, 320);
-        host.app->startApp();
-        EXPECT_FALSE(gamelib::GameLib::startGame());
+        try {
+            host.app->startApp();
+        } catch (ZExceptionBase* e) {
+            reason = ZString(e->getMessage()).toUtf8();
+            EXPECT_TRUE(e->isA(ZExceptionBase::IOException));
+            delete e;
+        }
+        EXPECT_EQ(0, host.app->running);
     }
     gamelib::GameLib::setGameFactory(nullptr);
+    EXPECT_EQ("lang.dat is missing from game.dat", reason);
     ZbyteArrayPtr bytes = errors->toByteArray();
     std::string text(reinterpret_cast<const char*>(bytes->data), size_t(bytes->length));
-    EXPECT_NE(std::string::npos, text.find("Game init failed")) << text;
+    EXPECT_NE(std::string::npos, text.find("lang.dat is missing")) << text;
     ZSystem::err = nullptr;
 }

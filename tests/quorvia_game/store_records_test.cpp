@@ -181,6 +181,55 @@ TEST_F(StoreTest, ShortRecordsChangeNothing)
     EXPECT_EQ(20, game->soundManager->musicVolume);
 }
 
+// A damaged record whose values no game reaches (they would overflow the
+// sums of the next level) is taken as no record at all.
+TEST_F(StoreTest, ValuesNoGameReachesAreRefused)
+{
+    fillGame(game->logic.get());
+    game->saveGame();
+    game->logic->openHigh = 6;
+    game->saveProgress();
+    const std::string savedGame = recordBytes(L"qvsv");
+    const std::string progress = recordBytes(L"qvac");
+    auto withInt = [](std::string bytes, size_t offset, int value) {
+        for (int i = 0; i < 4; i++) {
+            bytes[offset + i] = char(unsigned(value) >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    const int most = quorvia::GameLogic::MOST_LEVEL_SCORE;
+    const struct {
+        const char* name;
+        size_t offset;
+        int value;
+    } savedCases[] = {
+        {"total INT_MIN", 8, INT32_MIN},       {"total below 0", 8, -1},
+        {"total past 21 levels", 8, 21 * most + 1}, {"levels played below 0", 12, -5},
+        {"levels played INT_MAX", 12, INT32_MAX}, {"rating INT_MAX", 16, INT32_MAX},
+        {"rating below 0", 16, -1},            {"score INT_MIN", 20 + 4 * 2, INT32_MIN},
+        {"score below -1", 20 + 4 * 7, -2},    {"score past a level's most", 20, most + 1},
+    };
+    for (const auto& c : savedCases) {
+        putRecord(L"qvsv", withInt(savedGame, c.offset, c.value));
+        GamePtr next = bareGame();
+        next->logic->level = 0;
+        EXPECT_FALSE(next->loadSavedGame()) << c.name;
+        EXPECT_EQ(0, next->logic->level) << c.name;
+        EXPECT_EQ(0, next->logic->total) << c.name;
+    }
+    // the bounds themselves are values a game may have stored
+    putRecord(L"qvsv", withInt(withInt(savedGame, 8, 21 * most), 20, most));
+    EXPECT_TRUE(bareGame()->loadSavedGame());
+
+    for (int value : {INT32_MIN, -2, most + 1}) {
+        putRecord(L"qvac", withInt(progress, 8 + 4 * 3, value));
+        GamePtr next = bareGame();
+        next->loadProgress();
+        EXPECT_EQ(0, next->logic->openHigh) << value;
+        EXPECT_EQ(-1, next->logic->lastScores->data[3]) << value;
+    }
+}
+
 // The level map focuses the current level; one carried over from a game
 // of the other mode may not be open in this one.
 TEST_F(StoreTest, LoadedProgressKeepsTheCurrentLevelOpen)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "GameActions.h"
@@ -289,35 +293,93 @@ TEST_F(WorldTest, PeerThatNeverAnswersKeepsTheBoxUntilCancel)
     EXPECT_TRUE(tickUntil([&] { return silent.peer.accepted() == 2; }));
 }
 
-TEST_F(WorldTest, RefusedRequestClosesTheConnectionAndLeavesTheBoxForCancel)
+// A port on the loopback with nobody listening.
+int closedPort()
 {
-    Peer refusing([](int fd) { testpeer::writeAll(fd, httpReply("500 Internal Server Error", "oops")); });
-    ServerSetting setting(refusing.peer.port());
-    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
-    run.tick();
-    ASSERT_TRUE(run.game->requestPending);
-    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
-    EXPECT_TRUE(refusing.waitClosed(1)) << "the refused request's socket is closed";
-    EXPECT_FALSE(run.game->connection);
-    run.ticks(10);
-    EXPECT_TRUE(loadingBoxOnTop()) << "nothing shown; the box stays until CANCEL";
-    EXPECT_EQ("", reply());
-
-    run.menuKey(KEY_SOFT_RIGHT);
-    EXPECT_TRUE(run.mainMenuOnTop());
-    EXPECT_FALSE(run.game->hiscores->submitted);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
 }
 
-TEST_F(WorldTest, BrokenStatusLineIsDroppedLikeARefusal)
+// No server, a refusal, a 404 or a broken status line: the box says that
+// the exchange failed, keeps CANCEL, and the socket is closed.
+TEST_F(WorldTest, FailedExchangeSaysSoInTheBoxAndKeepsCancel)
 {
-    Peer broken([](int fd) { testpeer::writeAll(fd, "<html><body>not here</body></html>\r\n\r\n"); });
-    ServerSetting setting(broken.peer.port());
-    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
-    run.tick();
-    ASSERT_TRUE(run.game->requestPending);
-    ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending; }));
-    EXPECT_TRUE(broken.waitClosed(1));
-    EXPECT_TRUE(loadingBoxOnTop());
+    struct Case {
+        const char* name;
+        std::function<void(int fd)> reply;  // null: nobody listens
+    };
+    const Case cases[] = {
+        {"no server", nullptr},
+        {"500", [](int fd) { testpeer::writeAll(fd, httpReply("500 Internal Server Error", "oops")); }},
+        {"404", [](int fd) { testpeer::writeAll(fd, httpReply("404 Not Found", "not here")); }},
+        {"broken status line", [](int fd) { testpeer::writeAll(fd, "<html><body>not here</body></html>\r\n\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Peer> peer;
+        if (c.reply) {
+            peer.reset(new Peer(c.reply));
+        }
+        ServerSetting setting(peer ? peer->peer.port() : closedPort());
+        post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+        run.tick();
+        ASSERT_TRUE(tickUntil([&] { return run.topShows(L"WORLD_SCORES_FAILED"); }, 1500))
+            << "the box never said that the exchange failed";
+        EXPECT_FALSE(loadingBoxOnTop());
+        EXPECT_FALSE(run.game->requestPending);
+        EXPECT_FALSE(run.game->connection);
+        if (peer) {
+            EXPECT_TRUE(peer->waitClosed(1)) << "the failed request's socket is closed";
+        }
+        EXPECT_EQ("", reply());
+        EXPECT_TRUE(run.topShows(L"CANCEL"));
+        run.ticks(10);
+        run.menuKey(KEY_SOFT_RIGHT);
+        EXPECT_TRUE(run.mainMenuOnTop());
+        EXPECT_FALSE(run.game->hiscores->submitted) << "the next request fetches anew";
+    }
+}
+
+// The screen after an exchange says which table it shows: the world's, or
+// the player's own when the server's table came back empty.
+TEST_F(WorldTest, ShownTableIsLabelled)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        const wchar_t* title;
+    };
+    const Case cases[] = {
+        {"rows", "1-*-ANNA-*-9\n", L"WORLD_SCORES_TITLE"},
+        {"empty", "", L"LOCAL_SCORES_TITLE"},
+        {"no row in the format", "<html>maintenance</html>\n", L"LOCAL_SCORES_TITLE"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = c.body;
+        Peer server([body](int fd) {
+            testpeer::writeAll(fd, httpReply("200 OK", body));
+            ::shutdown(fd, SHUT_WR);
+        });
+        ServerSetting setting(server.peer.port());
+        // the normal and the hardcore table in turn, each fetched once
+        post(n++ % 2 == 0 ? GameAction::ACTION_WORLD_HISCORES_NORMAL : GameAction::ACTION_WORLD_HISCORES_HARDCORE);
+        ASSERT_TRUE(tickUntil([&] { return !run.game->requestPending && !loadingBoxOnTop(); }));
+        ASSERT_TRUE(tickUntil([&] { return run.topShows(c.title); }, 50)) << "no label";
+        run.ticks(10);
+        run.menuKey(KEY_SOFT_RIGHT);
+        ASSERT_TRUE(run.mainMenuOnTop());
+        run.game->hiscores->submitted = false;
+        run.game->hardcoreHiscores->submitted = false;
+    }
 }
 
 TEST_F(WorldTest, ReplyInPiecesIsShownOnceThePeerCloses)
@@ -408,4 +470,73 @@ TEST_F(WorldTest, CompletionAfterTheBoxWasClosedLeavesTheScreensAlone)
     post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
     run.tick();
     EXPECT_TRUE(worldScreenOnTop());
+}
+
+namespace {
+
+// The world table's text on the top screen: its mark-up source.
+std::string worldTableMarkup(GUIWidget* screen)
+{
+    for (int layer = 0; layer < GUIWidget::LAYER_COUNT; layer++) {
+        zdr::util::ZVectorPtr children = screen->getChildren(layer);
+        for (int i = 0; children && i < children->size(); i++) {
+            GUIWidget* child = static_cast<GUIWidget*>(children->elementAt(i));
+            if (child->getText() && child->getText()->source &&
+                child->getText()->source->indexOf(ZStringPtr(L"<BR>")) >= 0) {
+                return child->getText()->source->toUtf8();
+            }
+        }
+    }
+    return "";
+}
+
+int countOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        n++;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A peer that would send 100 MB of valid lines: each tick reads a few KB at
+// most, so frames keep coming; the reading stops at the cap, the socket is
+// closed, and the table shows no more rows than a table holds.
+TEST_F(WorldTest, FloodIsReadAFewKilobytesATickAndStopsAtTheCap)
+{
+    std::atomic<bool> stop{false};
+    Peer flood([&](int fd) {
+        std::string lines;
+        while (lines.size() < 1024 * 1024) {
+            lines += "1-*-SAME-*-5\n";
+        }
+        testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        for (int i = 0; i < 100 && !stop; i++) {  // up to 100 MiB
+            if (!writeWhileRead(fd, lines, stop)) {
+                return;
+            }
+        }
+    });
+    ServerSetting setting(flood.peer.port());
+    post(GameAction::ACTION_WORLD_HISCORES_NORMAL);
+    int largestStep = 0;
+    int before = 0;
+    bool shown = tickUntil(
+        [&] {
+            int now = run.game->hiscores->reply->length();
+            largestStep = std::max(largestStep, now - before);
+            before = now;
+            return worldScreenOnTop();
+        },
+        6000);
+    stop = true;
+    ASSERT_TRUE(shown);
+    EXPECT_LE(largestStep, Game::MAX_REPLY_READ_PER_TICK) << "one tick read too much";
+    EXPECT_EQ(Game::MAX_REPLY_CHARS, run.game->hiscores->reply->length());
+    EXPECT_FALSE(run.game->requestPending);
+    EXPECT_TRUE(flood.waitClosed(1)) << "the socket is closed at the cap";
+    std::string table = worldTableMarkup(run.top().get());
+    EXPECT_EQ(run.game->hiscores->size, countOf(table, "<BR>")) << "rows past the table's size are not shown";
 }

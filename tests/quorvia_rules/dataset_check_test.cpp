@@ -5,6 +5,12 @@
 
 #include "../gamelib/AppFixture.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +26,7 @@
 #include "ImageFont.h"
 #include "ImageManager.h"
 #include "PlatformArchive.h"
+#include "PlatformDisplay.h"
 #include "PlatformFs.h"
 #include "ScreenCanvas.h"
 #include "SoundManager.h"
@@ -251,6 +258,262 @@ TEST_F(DataSet, GameDataLoadsAndAPerfectPlayerPassesEveryLevel)
                                                       : GameLogic::PLAY_LEVEL_FINISHED)
             << "level " << level + 1;
     }
+}
+
+// A place to tap on (a capital or a city) sits clear of the segment lines:
+// the first choice has no almost band, so a point on a line is a coin toss.
+TEST_F(DataSet, PlaceAnswersKeepClearOfTheSegmentLines)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(3));
+    StringManagerPtr res = table("res_en.dat", true);
+    const int s = GameLogic::segmentSize;
+    int places = 0;
+    for (int q = 0; q < GameLogic::QUESTION_COUNT; q++) {
+        std::string text = get(res, std::to_string(q + 1));
+        if (text.rfind("Capital:", 0) != 0 && text.rfind("City:", 0) != 0) continue;
+        places++;
+        quorvia::Question* question = logic->questionAt(q);
+        ASSERT_EQ(question->answerCount, 1) << text;
+        int x = question->answerAt(0)->x, y = question->answerAt(0)->y;
+        int clearance = s;
+        for (int line : {s, 2 * s}) clearance = std::min({clearance, std::abs(x - line), std::abs(y - line)});
+        EXPECT_GE(clearance, 24) << "question " << q + 1 << " " << text;
+    }
+    EXPECT_GT(places, 300);
+}
+
+namespace {
+
+// For a player who knows the segment and guesses the sub-segment: the chances
+// of a right, almost and segment-only answer, from the game's own check.
+std::array<double, 3> guessOutcomes(quorvia::Question* q)
+{
+    std::map<int, int> perSegment;
+    for (int i = 0; i < q->answerCount; i++) perSegment[q->answerAt(i)->getSegment(false)]++;
+    int zone = 1;
+    for (auto [segment, count] : perSegment)
+        if (count > perSegment[zone]) zone = segment;
+    if (q->getCentreAnswer(zone) != 0) return {1.0, 0.0, 0.0};
+    std::array<double, 3> out{0.0, 0.0, 0.0};
+    for (int guess = 1; guess <= 9; guess++) {
+        q->zone = zone;
+        q->setState(quorvia::Question::STATE_SEGMENT_RIGHT);
+        q->check(1, guess);
+        int k = q->state == quorvia::Question::STATE_RIGHT ? 0 : q->state == quorvia::Question::STATE_ALMOST ? 1 : 2;
+        out[k] += 1.0 / 9.0;
+    }
+    q->reset();
+    return out;
+}
+
+// 100 times the chance to fail the level, seven questions drawn independently.
+double levelDifficulty(GameLogic* logic, int level)
+{
+    logic->startLevel(level);
+    std::array<double, 3> mix{0.0, 0.0, 0.0};
+    int n = logic->lastQuestion - logic->firstQuestion + 1;
+    for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+        std::array<double, 3> o = guessOutcomes(logic->questionAt(q));
+        for (int k = 0; k < 3; k++) mix[k] += o[k] / n;
+    }
+    quorvia::Tour* t = logic->tourAt(level / 7);
+    int value[3] = {t->points1 + t->points2, int(t->points2 * 0.5) + t->points1, t->points1};
+    double pass = 0.0;
+    const double fact[8] = {1, 1, 2, 6, 24, 120, 720, 5040};
+    for (int right = 0; right <= 7; right++) {
+        for (int almost = 0; almost + right <= 7; almost++) {
+            int plain = 7 - right - almost;
+            int bonus = plain == 7 ? t->bonus1 : 0;
+            if (right == 7) bonus = t->bonus3;
+            else if (right == 6) bonus = t->bonus2;
+            int score = right * value[0] + almost * value[1] + plain * value[2] + bonus;
+            if (score < t->passPoints) continue;
+            pass += fact[7] / (fact[right] * fact[almost] * fact[plain]) * std::pow(mix[0], right) *
+                    std::pow(mix[1], almost) * std::pow(mix[2], plain);
+        }
+    }
+    return 100.0 * (1.0 - pass);
+}
+
+}  // namespace
+
+// The levels grow harder within each tour and each tour ends on its hardest.
+TEST_F(DataSet, EachTourRisesToItsHardestFinal)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(5));
+    logic->newGame();
+    for (int tour = 0; tour < GameLogic::TOUR_COUNT; tour++) {
+        std::vector<double> d;
+        for (int l = 0; l < 7; l++) d.push_back(levelDifficulty(logic.get(), tour * 7 + l));
+        for (int l = 1; l < 7; l++)
+            EXPECT_GE(d[l] + 1.0, d[l - 1]) << "level " << tour + 1 << "-" << l + 1 << " after " << l;
+        for (int l = 0; l < 6; l++) EXPECT_LT(d[l], d[6]) << "tour " << tour + 1 << " level " << l + 1;
+    }
+}
+
+namespace {
+
+bool isLand(const platform::display::Surface* map, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= map->width() || y >= map->height()) return false;
+    return map->colorKey == platform::display::kNoColorKey || map->pixel(x, y) != map->colorKey;
+}
+
+}  // namespace
+
+// Every map shows land (its opaque pixels) in at least seven of its nine
+// segments, so that the grid is not spent on open sea.
+TEST_F(DataSet, EveryMapHasLandInSevenSegments)
+{
+    StringManagerPtr levels = table("levels.dat", true);
+    std::set<int> maps;
+    for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) maps.insert(parse(get(levels, "B" + std::to_string(n) + "_MAP")));
+    useProfile(kProfiles[1]);
+    for (int m : maps) {
+        ZImagePtr picture = GameLib::openImage(z(std::to_string(m)));
+        ASSERT_FALSE(picture.isNull()) << "map " << m;
+        const platform::display::Surface* map = picture->getSurface();
+        int side = map->width() / 3, withLand = 0;
+        for (int segment = 0; segment < 9; segment++) {
+            int land = 0;
+            for (int y = 0; y < side; y++)
+                for (int x = 0; x < side; x++) land += isLand(map, segment % 3 * side + x, segment / 3 * side + y);
+            if (land * 100 >= 3 * side * side) withLand++;
+        }
+        EXPECT_GE(withLand, 7) << "map " << m;
+    }
+}
+
+// The marker of a country's answer sits on land, not in the sea beside it.
+TEST_F(DataSet, CountryAnswerPointsLieOnLand)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(9));
+    StringManagerPtr res = table("res_en.dat", true);
+    useProfile(kProfiles[1]);
+    logic->newGame();
+    const int s = GameLogic::segmentSize;
+    int checked = 0;
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+            std::string text = get(res, std::to_string(q + 1));
+            if (text.rfind("Find:", 0) != 0 && text.rfind("Flag:", 0) != 0) continue;
+            quorvia::Question* question = logic->questionAt(q);
+            for (int i = 0; i < question->answerCount; i++) {
+                quorvia::Answer* a = question->answerAt(i);
+                std::string name = std::to_string(logic->mapNumber) + "/" + std::to_string(a->getSegment(false));
+                ZImagePtr picture = GameLib::openImage(z(name));
+                ASSERT_FALSE(picture.isNull()) << name;
+                const platform::display::Surface* zoomed = picture->getSurface();
+                int px = a->x % s * zoomed->width() / s, py = a->y % s * zoomed->height() / s;
+                // one pixel of slack: the picture has fewer pixels than the map has units
+                bool land = false;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++) land = land || isLand(zoomed, px + dx, py + dy);
+                EXPECT_TRUE(land) << "question " << q + 1 << " " << text << " point " << a->x << "," << a->y;
+                checked++;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+namespace {
+
+// The disputed places the data build writes beside its work: per map, each
+// place as pixel runs and the English name of the country it is scored for.
+struct Places {
+    std::map<std::pair<int, int>, std::string> scored;                  // (map, place) -> country
+    std::map<std::pair<int, int>, std::vector<std::array<int, 3>>> runs;  // (map, y) -> place, x0, x1
+
+    bool load(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string kind;
+            int m = 0, k = 0;
+            fields >> kind >> m >> k;
+            if (kind == "P") {
+                std::string name;
+                fields.get();
+                std::getline(fields, name);
+                scored[{m, k}] = name;
+            } else if (kind == "R") {
+                int y = 0, x0 = 0, x1 = 0;
+                fields >> y >> x0 >> x1;
+                runs[{m, y}].push_back({k, x0, x1});
+            }
+        }
+        return !scored.empty();
+    }
+
+    // The country the place under (x, y) of map m is scored for; "" outside every place.
+    std::string at(int m, int x, int y) const
+    {
+        auto row = runs.find({m, y});
+        if (row == runs.end()) return "";
+        for (const auto& r : row->second)
+            if (r[1] <= x && x < r[2]) return scored.at({m, r[0]});
+        return "";
+    }
+};
+
+}  // namespace
+
+// No answer point of a country lies in a disputed place (Crimea, Western
+// Sahara, Northern Cyprus, the Golan Heights, ...) scored for another.
+TEST_F(DataSet, NoCountryIsScoredInAPlaceRecognisedAsAnother)
+{
+    Places places;
+    if (!places.load(kGameDir + "/../data-work/places.tsv")) GTEST_SKIP() << "no place list beside the data build";
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(4));
+    StringManagerPtr res = table("res_en.dat", true);
+    logic->newGame();
+    int inPlaces = 0;
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+            std::string text = get(res, std::to_string(q + 1));
+            std::string country;
+            for (const char* head : {"Find: ", "Flag: "})
+                if (text.rfind(head, 0) == 0) country = text.substr(std::string(head).size());
+            if (country.empty()) continue;
+            quorvia::Question* question = logic->questionAt(q);
+            for (int i = 0; i < question->answerCount; i++) {
+                quorvia::Answer* a = question->answerAt(i);
+                std::string scored = places.at(logic->mapNumber, a->x, a->y);
+                if (scored.empty()) continue;
+                inPlaces++;
+                EXPECT_EQ(scored, country) << "question " << q + 1 << " point " << a->x << "," << a->y;
+            }
+        }
+    }
+    EXPECT_GT(inPlaces, 0) << "no answer point of Ukraine, Syria, Cyprus, ... lies in its recognised land";
+}
+
+// German words the texts once got wrong: the country is "Vereinigtes
+// Königreich", the plural of Level is "Levels", a button says "Abbrechen".
+TEST_F(DataSet, GermanTextsAvoidTheWrongForms)
+{
+    StringManagerPtr res = table("res_de.dat", true);
+    const char* const wrong[] = {"Großbritannien", "Leveln", "Abbruch", "nächsten Level ", "nächsten Level.",
+                                 "sieben Level "};
+    zdr::util::ZEnumerationPtr keys = res->table->keys();
+    int texts = 0;
+    while (keys->hasMoreElements()) {
+        auto* key = dynamic_cast<ZString*>(keys->nextElement());
+        std::string text = get(res, key->toUtf8());
+        texts++;
+        for (const char* w : wrong) EXPECT_EQ(text.find(w), std::string::npos) << key->toUtf8() << ": " << w;
+    }
+    EXPECT_GT(texts, 700);
+    EXPECT_EQ(get(res, "CANCEL"), "Abbrechen");
 }
 
 TEST_F(DataSet, FontsHoldEveryCharacterOfEveryText)

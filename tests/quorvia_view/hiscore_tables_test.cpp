@@ -27,6 +27,7 @@ protected:
     quorvia::HiscoreTablePtr withReply(const std::string& reply)
     {
         quorvia::HiscoreTablePtr t = localTable(2);
+        t->size = 10;  // the rows a world reply may bring
         t->reply = new zdr::lang::ZStringBuffer();
         t->reply->append(z(reply));
         return t;
@@ -107,6 +108,20 @@ TEST_F(Hiscores, WorldRepliesBecomeTableLines)
         EXPECT_NO_THROW(show(screen));
         EXPECT_NO_THROW(text->getText()->getHeight(text->bounds.w));
     }
+}
+
+TEST_F(Hiscores, WorldTableEndsAtTheTableSize)
+{
+    std::string reply;
+    for (int i = 0; i < 25; i++) {
+        reply += "1-*-SAME-*-5\n";
+    }
+    std::string markup = sourceOf(tableText(view->buildWorldHiscoreScreen(withReply(reply))));
+    std::string tenRows;
+    for (int i = 0; i < 10; i++) {
+        tenRows += line("1", "SAME", "5");
+    }
+    EXPECT_EQ(markup, tenRows);
 }
 
 TEST_F(Hiscores, HostileReplyShowsEveryLineAfterTheMarkUp)

@@ -47,6 +47,7 @@ protected:
     quorvia::HiscoreTablePtr table(const std::string& reply)
     {
         quorvia::HiscoreTablePtr t = new quorvia::HiscoreTable();
+        t->size = 10;
         t->names = new zdr::lang::ZStringArray(10);
         t->scores = new zdr::lang::ZintArray2d(10, 1);
         for (int i = 0; i < 10; i++) {

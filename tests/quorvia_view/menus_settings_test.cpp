@@ -129,6 +129,16 @@ TEST_F(SubScreens, SlidersOpenAtTheVolumesAndStepByFour)
     EXPECT_EQ(musicSlider->getValue(), 20);
 }
 
+TEST_F(SubScreens, SliderShowsAVolumeBetweenTwoSteps)
+{
+    sound->setSoundVolume(30);  // the default, no multiple of the step
+    GameView::GUIModalScreenPtr screen = view->buildSettingsScreen(true);
+    auto* soundSlider = dynamic_cast<gamelib::GUISlider*>(visible(screen)[1].get());
+    ASSERT_NE(soundSlider, nullptr);
+    EXPECT_EQ(soundSlider->getValue(), 30);
+    EXPECT_TRUE(soundSlider->snap) << "the keys still step on the grid";
+}
+
 TEST_F(SubScreens, HelpHasItsScrollBarAndOpensAtTheTop)
 {
     GameView::GUIModalScreenPtr screen = view->buildHelpScreen();

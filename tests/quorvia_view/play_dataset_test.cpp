@@ -153,6 +153,22 @@ protected:
         }
     }
 
+    // Answers every question of the level, all right or all wrong; the
+    // controller's next question follows each but the last.
+    void answerLevel(bool right)
+    {
+        for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
+            if (right) {
+                answerRight();
+            } else {
+                logic->choose(wrongSegment());
+            }
+            if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
+                nextQuestion();
+            }
+        }
+    }
+
     // A sub-segment next to the right one whose almost-margin holds the
     // answer point; 0 when the point is not near an inner border.
     int almostNeighbour()
@@ -317,12 +333,7 @@ TEST_P(RealData, PanelsAndDiagramPaint)
     logic->newGame();
     logic->startLevel(0);
     nextQuestion();
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        answerRight();
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(true);
     ASSERT_EQ(GameLogic::PLAY_LEVEL_FINISHED, logic->nextPlayState);
     view->paintPlay(g, GameLogic::PLAY_LEVEL_FINISHED);
     view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
@@ -333,12 +344,7 @@ TEST_P(RealData, PanelsAndDiagramPaint)
     logic->startLevel(1);
     nextQuestion();
     view->paintPlay(g, GameView::STATE_LEVEL_START);
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        logic->choose(wrongSegment());
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(false);
     ASSERT_EQ(GameLogic::PLAY_LEVEL_FAILED, logic->nextPlayState);
     view->paintPlay(g, GameView::STATE_GAME_OVER);
     save("game_over");
@@ -353,15 +359,123 @@ TEST_P(RealData, PanelsAndDiagramPaint)
     logic->startLevel(GameLogic::LEVEL_COUNT - 1);
     nextQuestion();
     view->paintPlay(g, GameView::STATE_LEVEL_START);
-    for (int asked = 0; asked < GameLogic::QUESTIONS_PER_LEVEL; asked++) {
-        answerRight();
-        if (asked < GameLogic::QUESTIONS_PER_LEVEL - 1) {
-            nextQuestion();
-        }
-    }
+    answerLevel(true);
     ASSERT_EQ(GameLogic::PLAY_GAME_COMPLETED, logic->nextPlayState);
     view->paintPlay(g, GameView::STATE_GAME_COMPLETED);
     save("game_complete");
+}
+
+// Runs of rows (first, last) in which some pixel of x0..x1 differs from the
+// row's pixel at reference x.
+std::vector<std::pair<int, int>> inkRows(const platform::display::Surface* s, int x0, int x1, int y0, int y1,
+                                         int reference)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = y0; y < y1; y++) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; x++) {
+            ink = s->pixel(x, y) != s->pixel(reference, y);
+        }
+        if (ink && (runs.empty() || runs.back().second != y - 1)) {
+            runs.push_back({y, y});
+        } else if (ink) {
+            runs.back().second = y;
+        }
+    }
+    return runs;
+}
+
+bool bright(std::uint16_t p) { return (p >> 11) >= 25 && ((p >> 5) & 63) >= 50 && (p & 31) >= 25; }
+
+// The results badges sit beside their counts; the diagram's numbers stand
+// apart, clear of the screen's edge, and "Levels" clear of the chart.
+TEST_P(RealData, BadgesAndDiagramScalesAreReadable)
+{
+    const Profile p = GetParam();
+    const int w = p.width;
+    const int h = p.height;
+    logic->newGame();
+    logic->startLevel(0);
+    nextQuestion();
+    answerLevel(true);
+    view->paintPlay(g, GameLogic::PLAY_LEVEL_FINISHED);
+    view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+    save("level_passed_badges");
+    const platform::display::Surface* s = screen->getSurface();
+    int t = view->panelWidth / 3;
+    int x = w >> 1;
+    ScreenCanvas::setFont(4);
+    int top = (h - 8 * ScreenCanvas::getFontHeight()) >> 1;
+    int badgeWidth = view->badgeImages->getAnimationWidth(0);
+    // the last three runs of each column: the counts and their badges
+    int panelEnd = (h >> 1) + (h >> 2);  // above the panel's lower edge
+    std::vector<std::pair<int, int>> counts = inkRows(s, x + t - badgeWidth, x + t, top, panelEnd, x + t + 2);
+    std::vector<std::pair<int, int>> badges = inkRows(s, x - t, x - t + badgeWidth, top, panelEnd, x - t - 2);
+    ASSERT_GE(counts.size(), 3u);
+    ASSERT_GE(badges.size(), 3u);
+    for (int i = 0; i < 3; i++) {
+        const std::pair<int, int>& c = counts[counts.size() - 3 + i];
+        const std::pair<int, int>& b = badges[badges.size() - 3 + i];
+        EXPECT_NEAR((c.first + c.second) / 2, (b.first + b.second) / 2, 3)
+            << "badge " << i << " beside its count: rows " << b.first << "-" << b.second << ", count " << c.first
+            << "-" << c.second;
+    }
+
+    view->menuBackground = GameLib::openImage(ZStringPtr(L"img/back_menu"));
+    view->paintPlay(g, GameView::STATE_DIAGRAM);
+    save("diagram_scales");
+    int x0 = w >> 3;
+    int x1 = w - (w >> 3);
+    int y0 = h / 5;
+    int y1 = h - h / 3;
+    int sx = (x1 - x0) / 12;
+    ScreenCanvas::setFont(2);
+    int fh = ScreenCanvas::getFontHeight();
+    // the level numbers: every drawn number a column run of its own, at
+    // least a blank apart from the next, and no wider than "12"
+    int blank = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+    std::vector<int> runs;
+    int run = 0;
+    int gap = 0;
+    for (int cx = x0 - sx; cx <= x1; cx++) {
+        bool ink = false;
+        for (int y = y1 + 4; y < y1 + 4 + fh + (fh >> 1); y++) {
+            ink = ink || bright(s->pixel(cx, y));
+        }
+        if (ink) {
+            if (run > 0 && gap < blank) {
+                run += gap;
+            } else if (run > 0) {
+                runs.push_back(run);
+                run = 0;
+            }
+            run += 1;
+            gap = 0;
+        } else {
+            gap++;
+        }
+    }
+    if (run > 0) {
+        runs.push_back(run);
+    }
+    int widest = ScreenCanvas::stringWidth(ZStringPtr(L"12"));
+    EXPECT_GE(runs.size(), 6u);
+    for (int r : runs) {
+        EXPECT_LE(r, widest + 1) << "level numbers run together";
+    }
+    // "100" and the other scale numbers keep off the left edge
+    for (int y = y0 - fh; y < y1; y++) {
+        EXPECT_FALSE(bright(s->pixel(0, y)) || bright(s->pixel(1, y))) << "a number touches the edge at y " << y;
+    }
+    // nothing white is drawn on the chart's right end above the level axis
+    for (int y = y1 - fh; y < y1; y++) {
+        for (int cx = x1 - 4 * sx; cx < x1; cx++) {
+            EXPECT_FALSE(bright(s->pixel(cx, y))) << "a label over the chart at " << cx << "," << y;
+            if (bright(s->pixel(cx, y))) {
+                return;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RealData, ::testing::Values(Profile{240, 320}, Profile{480, 640}),

@@ -22,7 +22,7 @@ playtest::Options flagLevels(bool withFlags)
 }
 
 const int FLAG_X = 120;
-const int FLAG_Y = 320 - (playtest::BAR_HEIGHT >> 2);
+const int FLAG_Y = 320 - (playtest::BAR_HEIGHT >> 2);  // inside the bar
 
 class FlagQuestions : public playtest::PlayTest {
 protected:
@@ -39,7 +39,12 @@ protected:
             view->paintPlay(g, 0);
             bool flag = number >= 280 && number <= 411;
             if (flag) {
-                EXPECT_EQ(rgb565(colour::flag(number + 1)), pixel(FLAG_X, FLAG_Y)) << "question " << number;
+                // the picture is shown, and clear of the screen's bottom edge
+                std::uint16_t picture = rgb565(colour::flag(number + 1));
+                EXPECT_GT(count(colour::flag(number + 1)), 0) << "question " << number;
+                for (int x = 0; x < 240; x++) {
+                    ASSERT_NE(picture, pixel(x, 319)) << "question " << number << " flush on the edge at x " << x;
+                }
                 EXPECT_EQ(0, count(colour::FONT[1])) << "question " << number;
                 EXPECT_EQ(logic->currentQuestion, view->flagIndex);
             } else {

@@ -97,6 +97,29 @@ TEST_F(PlayStates, QuestionBarAnimatesAndScoreFollowsTheRules)
     EXPECT_GT(count(colour::FONT[3]), 3 * wide) << "four digits of 1234 against one of 0";
 }
 
+// The question's text is looked up once per question and table: the frames
+// of one question draw it without the table, a new table of texts (another
+// language) is read again.
+TEST_F(PlayStates, QuestionTextIsLookedUpOncePerQuestionAndTable)
+{
+    startLevel(0);
+    const int number = logic->currentQuestion + 1;
+    view->paintPlay(g, 0);
+    const int drawn = count(colour::FONT[1]);
+    ASSERT_GT(drawn, 0);
+    zdr::lang::ZStringPtr key = zdr::lang::ZStringPtr(L"") + number;
+    strings->table->remove(key);
+    view->paintPlay(g, 0);
+    EXPECT_EQ(drawn, count(colour::FONT[1])) << "the text of the first frame is kept";
+
+    strings->table = new zdr::util::ZHashtable();
+    strings->table->put(key, zdr::lang::ZStringPtr(L"Q"));
+    view->paintPlay(g, 0);
+    EXPECT_LT(count(colour::FONT[1]), drawn) << "the new table's shorter text";
+    EXPECT_EQ("Q", view->questionText(number)->toUtf8());
+    EXPECT_EQ(std::to_string(number + 1), view->questionText(number + 1)->toUtf8()) << "another question: its key";
+}
+
 TEST_F(PlayStates, KeyboardCursorIsFramedOnEveryFrameAndInThePreparedMap)
 {
     startLevel(0);

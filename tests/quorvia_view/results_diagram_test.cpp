@@ -2,6 +2,7 @@
 // curves of "diagram.dat", the player's curve from the rules and the legend.
 #include "PlayFixture.h"
 
+#include "Z7zipInputStream.h"
 #include "ZStringArray.h"
 #include "ZTestSupport.h"
 
@@ -101,6 +102,22 @@ TEST_F(Diagram, PlayerCurveFollowsTheLastScores)
     int first = std::stoi(values.substr(0, values.find(';')));
     ASSERT_GT(first, 20);
     EXPECT_EQ(rgb565(PLAYER), pixel(CURVE_X, curveY(first))) << "the player's curve is drawn last of the curves";
+}
+
+// "diagram.dat" is read on the first diagram only: with the resources
+// closed the next frames draw the same.
+TEST_F(Diagram, ReferenceCurvesAreReadOnce)
+{
+    logic->newGame();
+    view->menuBackground = GameLib::openImage(ZStringPtr(L"img/back_menu"));
+    view->paintPlay(g, GameView::STATE_DIAGRAM);
+    const int curves[] = {count(BEGINNER), count(ADVANCED), count(EXPERT)};
+    ASSERT_GT(curves[0], LEGEND_LINE_PIXELS);
+    zdr::io::Z7zipInputStream::closeArchive();
+    view->paintPlay(g, GameView::STATE_DIAGRAM);
+    EXPECT_EQ(curves[0], count(BEGINNER));
+    EXPECT_EQ(curves[1], count(ADVANCED));
+    EXPECT_EQ(curves[2], count(EXPERT));
 }
 
 TEST_F(Diagram, ListPieceThatIsNoNumberThrows)

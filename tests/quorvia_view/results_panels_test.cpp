@@ -48,16 +48,25 @@ protected:
         }
     }
 
-    // The panel's badges: x - t with t = panelWidth / 3, from y + 4 (fh + fh / 4).
+    // The panel's badges at x - t (t = panelWidth / 3), each centred on the
+    // line of its count: the last three of the text's eight lines.
     void expectBadges(int titleY)
     {
-        ScreenCanvas::setFont(0);
-        int fh = ScreenCanvas::getFontHeight();
-        int x = 120 - 150 / 3;
-        int y = titleY + 4 * (fh + (fh >> 2));
+        const int x = 120 - 150 / 3;
+        int lineHeight = view->resultsText->getHeight(2 * (150 / 3)) / 8;
+        ASSERT_GT(lineHeight, 0);
         for (int i = 0; i < 3; i++) {
-            EXPECT_EQ(rgb565(colour::badge(i)), pixel(x + 2, y + 2)) << "badge " << i;
-            y += fh + ((fh >> 2) >> 2);
+            int first = -1;
+            int last = -1;
+            for (int row = titleY; row < 320; row++) {
+                if (pixel(x + 2, row) == rgb565(colour::badge(i))) {
+                    first = first < 0 ? row : first;
+                    last = row;
+                }
+            }
+            ASSERT_GE(first, 0) << "badge " << i << " not drawn";
+            int lineTop = titleY + (5 + i) * lineHeight;
+            EXPECT_NEAR(first + last, 2 * lineTop + lineHeight - 1, 2) << "badge " << i << " beside its count";
         }
     }
 
@@ -112,6 +121,54 @@ TEST_F(ResultsPanels, LevelPassedPanelWithFiguresSignAndBadges)
         EXPECT_EQ(rgb565(colour::sign(std::min(frame, 2))), pixel(signX + 5, signY + 5)) << "paint " << frame;
     }
     EXPECT_EQ(2, view->signFrame);
+}
+
+// The panel's pictures are prepared a piece per frame of the wait after the
+// last answer (states 8 to 10); the panel then composes exactly as one
+// prepared at once, and a set of signs prepared for another end is not used.
+TEST_F(ResultsPanels, PanelPreparedOverTheEndWaitComposesTheSame)
+{
+    auto screenPixels = [this] {
+        std::vector<std::uint16_t> out;
+        for (int y = 0; y < 320; y++) {
+            for (int x = 0; x < 240; x++) {
+                out.push_back(pixel(x, y));
+            }
+        }
+        return out;
+    };
+    logic->newGame();
+    playLevel(0, true);
+    view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
+    const std::vector<std::uint16_t> atOnce = screenPixels();
+
+    const struct {
+        int wait;
+        int shown;
+        bool preparedSignsUsed;
+    } cases[] = {
+        {GameView::STATE_LEVEL_END, GameView::STATE_LEVEL_PASSED, true},
+        {GameView::STATE_FAILED_END, GameView::STATE_GAME_OVER, true},
+        {GameView::STATE_COMPLETE_END, GameView::STATE_GAME_COMPLETED, true},
+        {GameView::STATE_LEVEL_END, GameView::STATE_GAME_OVER, false},
+    };
+    for (const auto& c : cases) {
+        logic->newGame();
+        playLevel(0, true);
+        for (int frame = 0; frame < 4; frame++) {
+            view->paintPlay(g, c.wait);
+        }
+        EXPECT_FALSE(view->prepareResultsStep(c.wait)) << "every piece was prepared over the wait";
+        gamelib::ImageManagerPtr signs = view->resultsSigns;
+        ASSERT_FALSE(signs.isNull());
+        view->paintPlay(g, c.shown);
+        EXPECT_EQ(c.preparedSignsUsed, signs.get() == view->signImages.get()) << c.wait << " to " << c.shown;
+        EXPECT_FALSE(view->resultsBackdrop.isStarted()) << "the pieces are handed over";
+        if (c.shown == GameView::STATE_LEVEL_PASSED) {
+            EXPECT_TRUE(screenPixels() == atOnce);
+        }
+        view->paintPlay(g, 0);
+    }
 }
 
 TEST_F(ResultsPanels, NextLevelReplaysTheSignAndDrawsItsMapOnTheResultsBackground)

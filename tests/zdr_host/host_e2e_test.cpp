@@ -1,24 +1,21 @@
 // The real program, headless, driven by a replayed input script: the first
 // start through a level to the hiscore entry and out through the EXIT
 // question; the record stores and the language file are checked afterwards.
+#include "HeadlessProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -96,26 +93,18 @@ std::string levelAnswers()
     return text;
 }
 
-struct RunResult {
-    bool exited = false;
-    int status = -1;
-    bool timedOut = false;
-};
+using hosttest::RunResult;
 
-class HostProgram : public ::testing::Test {
+class HostProgram : public hosttest::BuiltProgramTest {
 protected:
-    fs::path folder;
-    fs::path program = fs::path(QUORVIA_GAME_DIR) / "quorvia";
-    fs::path data = fs::path(QUORVIA_GAME_DIR) / "game.dat";
+    HostProgram() : BuiltProgramTest("program_") {}
 
     void SetUp() override
     {
-        if (!fs::exists(program) || !fs::exists(data)) {
-            GTEST_SKIP() << "the program or its data set is not built: " << program << ", " << data;
+        BuiltProgramTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::current_path() / ("program_" + std::string(info->name()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "shots");
         // a folder of its own: the program writes its language file beside itself
         fs::copy_file(program, folder / "quorvia");
@@ -127,70 +116,19 @@ protected:
     pid_t spawn(const std::string& script, const std::string& tag = "")
     {
         std::ofstream(folder / ("input" + tag + ".txt")) << script;
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; e++) {
-            std::string entry(*e);
-            if (entry.rfind("QUORVIA_", 0) != 0 && entry.rfind("SDL_", 0) != 0) {
-                env.push_back(entry);
-            }
-        }
-        env.push_back("SDL_VIDEODRIVER=dummy");
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("QUORVIA_REGISTRY=" + (folder / "registry.sqlite").string());
-        env.push_back("QUORVIA_INPUT_SCRIPT=" + (folder / ("input" + tag + ".txt")).string());
-        env.push_back("QUORVIA_SHOT_DIR=" + (folder / "shots").string());
-        env.push_back("QUORVIA_INSTANCE=e2e" + std::to_string(getpid()));
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(&e[0]);
-        }
-        envp.push_back(nullptr);
-        std::string path = (folder / "quorvia").string();
-        std::string errors = stderrPath(tag);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char* argv[] = {&path[0], nullptr};
-        pid_t child = 0;
-        int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << path;
-            return -1;
-        }
-        return child;
+        return hosttest::startHeadless((folder / "quorvia").string(),
+                                       {"QUORVIA_REGISTRY=" + (folder / "registry.sqlite").string(),
+                                        "QUORVIA_INPUT_SCRIPT=" + (folder / ("input" + tag + ".txt")).string(),
+                                        "QUORVIA_SHOT_DIR=" + (folder / "shots").string(),
+                                        "QUORVIA_INSTANCE=e2e" + std::to_string(getpid())},
+                                       stderrPath(tag));
     }
 
     std::string stderrPath(const std::string& tag) const { return (folder / ("stderr" + tag + ".txt")).string(); }
 
-    std::string stderrText(const std::string& tag = "") const
-    {
-        std::ifstream in(stderrPath(tag));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string stderrText(const std::string& tag = "") const { return hosttest::fileText(stderrPath(tag)); }
 
-    // Waits for the child to end, killing it after limitSeconds.
-    RunResult finish(pid_t child, int limitSeconds)
-    {
-        RunResult result;
-        if (child <= 0) {
-            return result;
-        }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                result.timedOut = true;
-                return result;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        result.exited = WIFEXITED(status);
-        result.status = result.exited ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    RunResult finish(pid_t child, int limitSeconds) { return hosttest::finishProgram(child, limitSeconds); }
 
     RunResult run(const std::string& script, int limitSeconds) { return finish(spawn(script), limitSeconds); }
 

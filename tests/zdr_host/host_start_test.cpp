@@ -89,9 +89,9 @@ protected:
     {
         std::ofstream(folder + "/" + name) << text;
     }
-    void runProgram(const char16_t* line = u"")
+    void runProgram(const char16_t* line = u"", int status = 0)
     {
-        EXPECT_EQ(WinMain(nullptr, nullptr, line, 1), 0);
+        EXPECT_EQ(WinMain(nullptr, nullptr, line, 1), status);
         EXPECT_EQ(CGameEngine::instance, nullptr);
     }
 };
@@ -163,9 +163,24 @@ TEST_F(HostStart, FailingStartAppShowsItsBoxAndStillEnds)
     prepare = [](PlaceholderMIDlet* app) {
         app->onStart = [] { throw new ZExceptionBase(ZExceptionBase::NullPointerException); };
     };
-    runProgram();
+    runProgram(u"", 1);
     EXPECT_EQ(events, (Log{"startApp", "destroyApp"}));
     EXPECT_EQ(boxes, (Log{"Error!|StartApp - unhadled exception 0x5000080!\nNullPointerException"}));
+}
+
+TEST_F(HostStart, StartRefusedWithAReasonShowsTheReason)
+{
+    prepare = [](PlaceholderMIDlet* app) {
+        app->onStart = [] {
+            ZExceptionBase* e = new ZExceptionBase(ZExceptionBase::IOException);
+            std::u16string reason = u"levels.dat is missing from game.dat";
+            reason.copy(e->message, reason.size());
+            throw e;
+        };
+    };
+    runProgram(u"", 1);
+    EXPECT_EQ(events, (Log{"startApp", "destroyApp"}));
+    EXPECT_EQ(boxes, (Log{"Error!|levels.dat is missing from game.dat"}));
 }
 
 TEST_F(HostStart, ExceptionFromATickShowsTheRunBox)
@@ -173,7 +188,7 @@ TEST_F(HostStart, ExceptionFromATickShowsTheRunBox)
     prepare = [](PlaceholderMIDlet* app) {
         app->onTick = [] { throw new ZExceptionBase(ZExceptionBase::EOFException); };
     };
-    runProgram();
+    runProgram(u"", 1);
     EXPECT_EQ(events, (Log{"startApp", "tick"}));
     EXPECT_EQ(boxes, (Log{"Error!|Run - unhadled exception 0x6000002!\nEOFException\r\n"}));
 }
@@ -181,7 +196,7 @@ TEST_F(HostStart, ExceptionFromATickShowsTheRunBox)
 TEST_F(HostStart, OtherExceptionsShowTheUnknownBox)
 {
     prepare = [](PlaceholderMIDlet* app) { app->onTick = [] { throw 7; }; };
-    runProgram();
+    runProgram(u"", 1);
     EXPECT_EQ(boxes, (Log{"Error!|Run - unknown exception!"}));
 }
 

@@ -1,6 +1,7 @@
 #include "PlatformClock.h"
 #include "PlatformFs.h"
 #include "PlatformRegistry.h"
+#include "PlatformShell.h"
 #include "SevenZipTool.h"
 #include "ZRandom.h"
 #include "ZSystem.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -68,6 +71,30 @@ TEST(SystemProperties, TextProperties)
               ZSystem::getProperty(new ZString(L"app.fullpath"))->toUtf8());
 }
 
+// "platform.browser" says whether a browser can be started here: xdg-open on
+// PATH, or an opener put in its place.
+TEST(SystemProperties, BrowserIsThereWhenOneCanStart)
+{
+    const char* old = std::getenv("PATH");
+    std::string saved = old == nullptr ? "" : old;
+    std::string bin = (std::filesystem::temp_directory_path() / ("browser_bin_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(bin);
+    ZStringPtr key = new ZString(L"platform.browser");
+
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(0, ZSystem::getIntProperty(key)) << "no xdg-open";
+    platform::shell::setUrlOpener([](const std::string&) { return true; });
+    EXPECT_EQ(1, ZSystem::getIntProperty(key)) << "an opener of its own";
+    platform::shell::setUrlOpener(nullptr);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    setenv("PATH", ("/nonexistent:" + bin).c_str(), 1);
+    EXPECT_EQ(1, ZSystem::getIntProperty(key)) << "xdg-open on PATH";
+
+    setenv("PATH", saved.c_str(), 1);
+    std::filesystem::remove_all(bin);
+}
+
 TEST(SystemProperties, IntegerProperties)
 {
     struct Case {
@@ -77,7 +104,7 @@ TEST(SystemProperties, IntegerProperties)
         {L"platform.type", 2},         {L"input.touchscreen", 1},  {L"input.softkeys", 0},
         {L"input.qwerty", -1},         {L"input.mouse", 0},        {L"sound.stereo", 1},
         {L"sound.bps", 16},            {L"sound.frequency", 44100}, {L"sound.sfx_channels", 32},
-        {L"sound.music_channels", 16}, {L"platform.browser", 1},   {L"system.eventbasedloop", 0},
+        {L"sound.music_channels", 16}, {L"system.eventbasedloop", 0},
         {L"sound.frequency.1", -1},    {L"sound.frequency.3", -1}, {L"archive.name", -1},
     };
     for (const Case& c : cases)

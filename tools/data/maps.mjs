@@ -2,13 +2,18 @@
 // data set and writes one JSON file per map: SVG path data in map units
 // (1440 x 1440), a colour class per country and the projected cities.
 //
-// usage: node maps.mjs <maps.json> <cities.tsv> <out dir>
+// The shapes follow the internationally recognised borders (borders.json):
+// a few de facto lines of the source are redrawn before projecting, and the
+// disputed places the data check tests are written beside each map.
+//
+// usage: node maps.mjs <maps.json> <cities.tsv> <borders.json> <out dir>
 
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 import * as d3 from "d3-geo";
 import * as topojson from "topojson-client";
+import polygonClipping from "polygon-clipping";
 
 const require = createRequire(import.meta.url);
 const countries = require("i18n-iso-countries");
@@ -121,6 +126,75 @@ function rewound(feature) {
   return { ...feature, geometry: { type: g.type, coordinates } };
 }
 
+function polygonsOf(features) {
+  const out = [];
+  for (const f of features) {
+    const g = f.geometry;
+    if (!g) continue;
+    if (g.type === "Polygon") out.push(g.coordinates);
+    else if (g.type === "MultiPolygon") out.push(...g.coordinates);
+  }
+  return out;
+}
+
+function asFeature(polygons) {
+  return rewound({ type: "Feature", properties: {}, geometry: { type: "MultiPolygon", coordinates: polygons } });
+}
+
+function centroidInBox(polygon, [w, s, e, n]) {
+  const [x, y] = d3.geoCentroid({ type: "Polygon", coordinates: polygon });
+  return x >= w && x <= e && y >= s && y <= n;
+}
+
+// Redraws the de facto lines of the source as recognised borders; returns the
+// shapes of the disputed places by the names the place list uses.
+function recognisedBorders(byKey, borders) {
+  const polygons = new Map();
+  for (const [k, parts] of byKey) polygons.set(k, polygonsOf(parts));
+  const shapes = new Map();
+  const need = (k) => {
+    if (!polygons.has(k)) throw new Error("borders: no shape " + k);
+    return polygons.get(k);
+  };
+  for (const m of borders.move) {
+    const from = need(m.from);
+    const moved = from.filter((p) => centroidInBox(p, m.box));
+    if (moved.length === 0) throw new Error("borders: nothing of " + m.from + " inside " + m.name);
+    polygons.set(m.from, from.filter((p) => !centroidInBox(p, m.box)));
+    polygons.set(m.to, polygonClipping.union(need(m.to), moved));
+    shapes.set("move:" + m.name, moved);
+  }
+  for (const m of borders.merge) {
+    if (!polygons.has(m.from)) continue;  // absent at this detail
+    shapes.set("shape:" + m.from, polygons.get(m.from));
+    polygons.set(m.to, polygonClipping.union(need(m.to), polygons.get(m.from)));
+    polygons.delete(m.from);
+    byKey.delete(m.from);
+  }
+  for (const c of borders.cut) {
+    polygons.set(c.from, polygonClipping.difference(need(c.from), need(c.shape)));
+  }
+  for (const a of borders.area) {
+    const ring = [a.ring];
+    const taken = polygonClipping.intersection(need(a.from), ring);
+    if (taken.length === 0) throw new Error("borders: " + a.name + " does not overlap " + a.from);
+    polygons.set(a.from, polygonClipping.difference(need(a.from), ring));
+    polygons.set(a.to, polygonClipping.union(need(a.to), taken));
+    shapes.set("area:" + a.name, taken);
+  }
+  for (const [k, p] of polygons) {
+    if (p.length) byKey.set(k, [asFeature(p)]);
+    else byKey.delete(k);
+    if (!shapes.has("shape:" + k)) shapes.set("shape:" + k, p);
+  }
+  const places = [];
+  for (const place of borders.places) {
+    if (!shapes.has(place.from)) throw new Error("borders: place " + place.name + " has no shape " + place.from);
+    places.push({ ...place, feature: asFeature(shapes.get(place.from)) });
+  }
+  return places;
+}
+
 function makeProjection(def) {
   const [w, s, e, n] = def.box;
   const lon0 = def.centre ? def.centre[0] : (w + e) / 2;
@@ -142,12 +216,26 @@ function makeProjection(def) {
     : { type: "MultiPoint", coordinates: ring };
   const m = def.margin ?? 24;
   projection.fitExtent([[m, m], [MAP_UNITS - m, MAP_UNITS - m]], box);
+  // a small move of the window keeps the asked places clear of the segment lines
+  if (def.shift) {
+    const [tx, ty] = projection.translate();
+    projection.translate([tx + def.shift[0], ty + def.shift[1]]);
+  }
   return projection;
 }
 
+// Kilometres across one sub-segment (a ninth of the map's side) at the map's centre.
+function cellKm(projection) {
+  const c = MAP_UNITS / 2;
+  const a = projection.invert([c - MAP_UNITS / 18, c]);
+  const b = projection.invert([c + MAP_UNITS / 18, c]);
+  return d3.geoDistance(a, b) * 6371;
+}
+
 function main() {
-  const [mapsFile, citiesFile, outDir] = process.argv.slice(2);
+  const [mapsFile, citiesFile, bordersFile, outDir] = process.argv.slice(2);
   const maps = JSON.parse(fs.readFileSync(mapsFile, "utf8"));
+  const borders = JSON.parse(fs.readFileSync(bordersFile, "utf8"));
   const cities = readCities(citiesFile);
   fs.mkdirSync(outDir, { recursive: true });
 
@@ -167,19 +255,20 @@ function main() {
         if (!byKey.has(k)) byKey.set(k, []);
         byKey.get(k).push(f);
       });
-      loaded.set(detail, { colour, byKey });
+      const places = recognisedBorders(byKey, borders);
+      loaded.set(detail, { colour, byKey, places });
     }
     return loaded.get(detail);
   }
 
   for (const def of maps) {
-    const { colour, byKey } = shapes(def.detail ?? "50m");
+    const { colour, byKey, places } = shapes(def.detail ?? "50m");
     const projection = makeProjection(def);
     const full = d3.geoPath(projection);
     const clipped = d3.geoPath(
       makeProjection(def).clipExtent([[-8, -8], [MAP_UNITS + 8, MAP_UNITS + 8]]));
     clipped.digits(1);
-    const out = { id: def.id, countries: [], cities: {} };
+    const out = { id: def.id, countries: [], cities: {}, places: [], cellKm: cellKm(projection) };
     for (const [k, parts] of byKey) {
       let d = "";
       let area = 0;
@@ -191,9 +280,16 @@ function main() {
       const c = full.centroid({ type: "FeatureCollection", features: parts });
       out.countries.push({ key: k, colour: colour.get(k) ?? 0, area, centroid: c, d });
     }
+    // cities of the far hemisphere can land in a corner of an azimuthal map
+    const centre = projection.invert([MAP_UNITS / 2, MAP_UNITS / 2]);
     for (const city of cities) {
       const p = projection([city.lon, city.lat]);
-      if (p) out.cities[city.key] = [p[0], p[1]];
+      if (p && d3.geoDistance(centre, [city.lon, city.lat]) < Math.PI / 2) out.cities[city.key] = [p[0], p[1]];
+    }
+    for (const place of places) {
+      const d = clipped(place.feature) || "";
+      const p = projection(place.point);
+      if (d && p) out.places.push({ name: place.name, scored: place.scored, d, point: p });
     }
     fs.writeFileSync(path.join(outDir, `map_${def.id}.json`), JSON.stringify(out));
   }

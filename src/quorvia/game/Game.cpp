@@ -5,6 +5,7 @@
 #include "ImageFont.h"
 #include "ScreenCanvas.h"
 #include "Z7zipInputStream.h"
+#include "ZExceptionBase.h"
 #include "ZSystem.h"
 #include "ZintArray.h"
 
@@ -58,11 +59,41 @@ const int FONT_SCORE = 3;
 const int FONT_MENU_RED = 4;
 const int FONT_MENU_WHITE = 5;
 
+// The tables, image sets (a ".bin" and its picture) and pictures without
+// which the menus or play cannot run; checked before anything is loaded.
+const wchar_t* const CORE_TABLES[] = {L"levels.dat", L"tours_params.dat", L"points.bin"};
+const wchar_t* const CORE_IMAGE_SETS[] = {L"img/Menu",        L"img/Tours",    L"img/Borders",
+                                          L"img/Flajek",      L"img/Flajek_2", L"img/Game",
+                                          L"img/SignOver",    L"img/SignComplete", L"img/znachki"};
+const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu"};
+
+// A table of the data set; one that cannot be read refuses the start.
 StringManagerPtr loadTable(ZStringPtr path)
 {
     StringManagerPtr table = new StringManager();
-    table->load(path, true, true);
+    try {
+        table->load(path, true, true);
+    } catch (ZExceptionBase* e) {
+        if (!e->isA(ZExceptionBase::Exception)) {
+            throw;
+        }
+        ZStringPtr name = ZString::fromUtf8(ZExceptionBase::getName(e->code));
+        delete e;
+        GameLib::refuseStart(path + " is damaged: " + name);
+    }
     return table;
+}
+
+void requireResource(ZStringPtr name, ZStringPtr shown)
+{
+    if (!GameLib::hasResource(name)) {
+        GameLib::refuseStart(shown + " is missing from game.dat");
+    }
+}
+
+bool hasPicture(ZStringPtr name)
+{
+    return GameLib::hasResource(name + ".png") || GameLib::hasResource(name + ".jpg");
 }
 
 ImageFontPtr font(int index)
@@ -92,6 +123,7 @@ bool Game::init()
     gameId = GAME_ID;
     stateChangeTime = ZSystem::currentTimeMillis();
 
+    checkCoreMembers();
     view->loadSteps = 6;
     view->showSplash();
     int index = chooseLanguage();
@@ -143,8 +175,57 @@ int Game::chooseLanguage()
     int index = (stored < 0 || stored >= languageIds->length) ? 0 : stored;
 
     StringManager::global = loadTable(ZStringPtr(L"res_") + languageIds->get(index) + L".dat");
-    urls = loadTable(urlFileName(index));
+    urls = loadLinks(index);
     return index;
+}
+
+void Game::checkCoreMembers()
+{
+    requireResource(ZStringPtr(L"lang.dat"), ZStringPtr(L"lang.dat"));
+    StringManagerPtr languages = loadTable(ZStringPtr(L"lang.dat"));
+    ZStringArrayPtr ids = StringManager::split(languages->get(ZStringPtr(L"ID")), jchar(';'));
+    for (int i = 0; i < ids->length; i++) {
+        ZStringPtr texts = ZStringPtr(L"res_") + ids->get(i) + L".dat";
+        requireResource(texts, texts);
+    }
+    for (const wchar_t* table : CORE_TABLES) {
+        requireResource(ZStringPtr(table), ZStringPtr(table));
+    }
+    for (int i = 0; ScreenCanvas::fonts && i < ScreenCanvas::fonts->length; i++) {
+        ImageFontPtr f = font(i);
+        if (f.isNull() || f->pages.isNull() || f->pages->get(0).isNull()) {
+            ZStringPtr name = ZString::fromUtf8(ScreenCanvas::fontNames[i]);
+            GameLib::refuseStart(ZStringPtr(L"The font ") + name + " is missing from game.dat (" +
+                                 name->substring(1) + "_0.png)");
+        }
+    }
+    for (const wchar_t* set : CORE_IMAGE_SETS) {
+        ZStringPtr name(set);
+        requireResource(name + ".bin", name + " (image set)");
+        if (!hasPicture(name)) {
+            GameLib::refuseStart(name + " (image set picture) is missing from game.dat");
+        }
+    }
+    for (const wchar_t* picture : CORE_PICTURES) {
+        if (!hasPicture(ZStringPtr(picture))) {
+            GameLib::refuseStart(ZStringPtr(picture) + " (picture) is missing from game.dat");
+        }
+    }
+}
+
+StringManagerPtr Game::loadLinks(int index)
+{
+    ZStringPtr path = urlFileName(index);
+    if (Z7zipInputStream::getMemberSize(path) < 0 && !GameLib::hasResource(path)) {
+        return StringManagerPtr();
+    }
+    return loadTable(path);
+}
+
+ZStringPtr Game::link(const wchar_t* key)
+{
+    ZStringPtr k(key);
+    return urls.isNull() || !urls->containsKey(k) ? ZStringPtr(L"") : urls->get(k);
 }
 
 ZStringPtr Game::urlFileName(int index)
@@ -209,7 +290,7 @@ void Game::initGuiResources(int index)
 
     engine->setResource(ZStringPtr(L"%LOGO%"), GameLib::openImage(ZStringPtr(L"logo")));
     engine->setResource(ZStringPtr(L"%VENDOR_URL%"), ZStringPtr(L"<FONT FACE=%FONT_MENU_RED%>") +
-                                                         urls->get(ZStringPtr(L"VENDOR_URL")) +
+                                                         link(L"VENDOR_URL") +
                                                          L"<FONT FACE=DEFAULT>");
     engine->setResource(ZStringPtr(L"%VERSION%"), GameLib::getVersion());
     engine->setResource(ZStringPtr(L"%FONT_MENU%"), font(FONT_MENU));

@@ -88,6 +88,8 @@ public:
     static constexpr int GAME_ID = 27;
     // most reply text kept from the score server
     static constexpr int MAX_REPLY_CHARS = 64 * 1024;
+    // most reply bytes read in one tick, so a flood never stalls a frame
+    static constexpr int MAX_REPLY_READ_PER_TICK = 4 * 1024;
 
     // record stores and the language file
     static const wchar_t* const STORE_SETTINGS;           // "qvcfg"
@@ -119,6 +121,13 @@ public:
     void connectView();
     // the link addresses of language i: "/url_" + id + ".dat", or "/url.dat"
     ZStringPtr urlFileName(int index);
+    // the link table of language i; null (no links) when neither file exists
+    gamelib::StringManagerPtr loadLinks(int index);
+    // the address of a link key, empty when the links do not name it
+    ZStringPtr link(const wchar_t* key);
+    // refuses the start (GameLib::refuseStart) when a table, font, image set
+    // or picture that the game cannot run without is missing
+    void checkCoreMembers();
 
     // ---- modes and per-tick update
     void update() override;
@@ -193,10 +202,16 @@ public:
     // appends to the exchanged table's reply up to MAX_REPLY_CHARS; false
     // once that much is kept
     bool appendReply(ZStringPtr text);
+    // at most MAX_REPLY_READ_PER_TICK bytes of the reply body, never past
+    // the room left under MAX_REPLY_CHARS; null when none came
+    ZStringPtr readReplyChunk();
     // the reply is complete: ACTION_REQUEST_DONE posted, connection closed
     void finishScoreExchange();
-    // a failed or refused request: flags cleared, connection closed
+    // flags cleared, connection closed
     void dropScoreConnection();
+    // a request that could not be opened, connected or was refused: dropped,
+    // and the loading box says so (CANCEL stays)
+    void failScoreExchange();
     // the loading box on the screen stack, or null
     gamelib::GUIWidgetPtr findLoadingBox();
     // ACTION_REQUEST_DONE: the box replaced by the world hiscore screen

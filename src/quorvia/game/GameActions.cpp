@@ -50,7 +50,10 @@ void setSliderValue(GUIWidgetPtr settings, int id, int value)
 {
     GUISliderPtr slider = zcast<GUISlider>(settings->findById(id, false));
     if (!slider.isNull()) {
+        // the volume as it is, also between two of the slider's steps
+        slider->snap = false;
         slider->setValue(value);
+        slider->snap = true;
     }
 }
 
@@ -151,6 +154,7 @@ void Game::handleAction(GUIActionPtr action)
         view->showLevelMap();
         break;
     case GameAction::ACTION_START_LEVEL:
+        view->finishLevelStart();
         lastCountdownTime = now();
         lastCursorTime = now();
         ScreenCanvas::resetKeys();
@@ -223,8 +227,9 @@ void Game::selectLanguage(int index)
     }
     loadLanguageTexts(index);
     GUIEngine::getInstance()->languageIndex = index;
-    urls->load(urlFileName(index), true, true);
-    GUIEngine::getInstance()->setResource(ZStringPtr(L"%VENDOR_URL%"), urls->get(ZStringPtr(L"VENDOR_URL")));
+    urls = loadLinks(index);
+    view->setUrlStringManager(urls);
+    GUIEngine::getInstance()->setResource(ZStringPtr(L"%VENDOR_URL%"), link(L"VENDOR_URL"));
     saveLanguageId(index);
 }
 
@@ -273,9 +278,9 @@ void Game::openLink(GUIActionPtr action)
     if (url.isNull()) {
         return;
     }
-    if (ZSystem::getIntProperty(ZStringPtr(L"platform.browser")) != 0) {
-        GameLib::instance->platformRequest(url);
-        GameLib::exit();
+    // the browser opens beside the game, which stays where it was; without
+    // one, the notice shows the address for the player to open
+    if (ZSystem::getIntProperty(ZStringPtr(L"platform.browser")) != 0 && GameLib::openLink(url)) {
         return;
     }
     view->showOpenUrlMessage(url);

@@ -111,7 +111,7 @@ void Game::startLevelState()
     logic->resultState = 0;
     GUIEngine::getInstance()->popScreen();
     view->releaseLevelMapImages();
-    view->prepareMapImage();
+    view->beginLevelStart();
     view->showLevelMessage();
     setMode(MODE_MENU);
     setPlayState(PLAY_WAITING);

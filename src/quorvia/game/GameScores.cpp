@@ -5,6 +5,9 @@
 #include "GUIEngine.h"
 #include "ZConnector.h"
 #include "ZExceptionBase.h"
+#include "ZStringBuffer.h"
+
+#include <cstdint>
 
 using namespace zdr::lang;
 using namespace gamelib;
@@ -62,8 +65,8 @@ void Game::startScoreExchange()
         requestPending = 1;
     });
     // a connection that could not be set up is not left open
-    if (!requestPending && !connection.isNull()) {
-        dropScoreConnection();
+    if (!requestPending) {
+        failScoreExchange();
     }
 }
 
@@ -80,9 +83,13 @@ void Game::pollScoreExchangeStep()
         return;
     }
     if (!requestSent) {
-        if (connection->getState() == 2) {
+        int state = connection->getState();
+        if (state == 2) {
             requestSent = 1;
             connection->sendRequest();
+        } else if (state == 0) {
+            // the connect failed: no server, or it refused
+            failScoreExchange();
         }
         return;
     }
@@ -94,7 +101,7 @@ void Game::pollScoreExchangeStep()
         // a broken status line or header block, or another code than 200:
         // the request is dropped and its socket closed
         if (connection->getExchangeState() == ZHttpConnection::STATE_FAILED || connection->getResponseCode() != 200) {
-            dropScoreConnection();
+            failScoreExchange();
             return;
         }
         replyStream = connection->openDataInputStream();
@@ -112,17 +119,38 @@ void Game::pollScoreExchangeStep()
         }
         return;
     }
-    for (ZStringPtr text = StringManager::readAll(replyStream); !text.isNull();
-         text = StringManager::readAll(replyStream)) {
-        if (!appendReply(text)) {
-            // the most text kept: what came so far is the reply
-            replyStream = nullptr;
-            requestSent = 0;
-            requestPending = 0;
-            finishScoreExchange();
-            return;
-        }
+    // a few KB a tick: a peer that floods the socket cannot stall a frame
+    ZStringPtr text = readReplyChunk();
+    if (text.isNull() || appendReply(text)) {
+        return;
     }
+    // the most text kept: what came so far is the reply
+    replyStream = nullptr;
+    requestSent = 0;
+    requestPending = 0;
+    finishScoreExchange();
+}
+
+ZStringPtr Game::readReplyChunk()
+{
+    int room = MAX_REPLY_CHARS - exchangeTable->reply->length();
+    int wanted = replyStream->available();
+    if (wanted > MAX_REPLY_READ_PER_TICK) {
+        wanted = MAX_REPLY_READ_PER_TICK;
+    }
+    if (wanted > room) {
+        wanted = room;
+    }
+    ZStringBufferPtr text = new ZStringBuffer();
+    for (int i = 0; i < wanted; i++) {
+        int b = replyStream->read();
+        if (b < 0) {
+            break;
+        }
+        // each byte one character, as a signed byte widened
+        text->append(static_cast<jchar>(static_cast<std::int16_t>(static_cast<std::int8_t>(b))));
+    }
+    return text->length() > 0 ? text->toString() : ZStringPtr();
 }
 
 bool Game::appendReply(ZStringPtr text)
@@ -153,6 +181,23 @@ void Game::dropScoreConnection()
     ZHttpConnectionPtr open = connection;
     connection = nullptr;
     open->close();
+}
+
+void Game::failScoreExchange()
+{
+    if (connection.isNull()) {
+        requestSent = 0;
+        requestPending = 0;
+        replyStream = nullptr;
+    } else {
+        dropScoreConnection();
+    }
+    // nothing was fetched: the next request asks again
+    exchangeTable->submitted = false;
+    GUIWidgetPtr box = findLoadingBox();
+    if (!box.isNull()) {
+        view->showWorldScoresFailed(box);
+    }
 }
 
 void Game::cancelScoreExchange()

@@ -23,6 +23,9 @@ namespace quorvia {
 namespace {
 
 const int LEVELS = GameLogic::LEVEL_COUNT;
+// Levels finished in one game: replays count too, so only a bound far
+// beyond any real game that keeps the count from overflowing.
+const int MOST_LEVELS_PLAYED = 1000000;
 
 // Runs body; a failure of the Exception family is dropped and answers false.
 template <class Body>
@@ -61,6 +64,33 @@ struct Progress {
     int openLow = 0;
     int scores[LEVELS] = {};
 };
+
+bool within(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+// Level scores as the game stores them: -1 for none, else what one level
+// can score.
+bool scoresWithin(const int (&scores)[LEVELS])
+{
+    for (int score : scores) {
+        if (!within(score, -1, GameLogic::MOST_LEVEL_SCORE)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A saved game the game could have written: a level and tour it has, and
+// values a game can reach (a damaged record would overflow the sums).
+bool plausible(const SavedGame& saved)
+{
+    return within(saved.level, 0, LEVELS - 1) && within(saved.tourIndex, 0, GameLogic::TOUR_COUNT - 1) &&
+           within(saved.total, 0, LEVELS * GameLogic::MOST_LEVEL_SCORE) &&
+           within(saved.levelsPlayed, 0, MOST_LEVELS_PLAYED) && within(saved.rating, 0, GameLogic::MOST_RATING) &&
+           scoresWithin(saved.scores);
+}
 
 // The name of the file written before it replaces the language file.
 const wchar_t* const LANGUAGE_TEMP_FILE = L"/langid.tmp";
@@ -177,10 +207,9 @@ bool Game::loadSavedGame()
         }
         in->close();
     });
-    // a level or tour that the game does not have cannot be continued
-    bool inGame = saved.level >= 0 && saved.level < LEVELS && saved.tourIndex >= 0 &&
-                  saved.tourIndex < GameLogic::TOUR_COUNT;
-    if (!whole || !inGame) {
+    // a level or tour that the game does not have, or values no game
+    // reaches, cannot be continued
+    if (!whole || !plausible(saved)) {
         return false;
     }
     logic->level = saved.level;
@@ -243,8 +272,9 @@ void Game::loadProgress()
             }
             in->close();
         });
-        // an open window that the game cannot have stored is not taken
-        bool inGame = progress.openLow >= 0 && progress.openLow <= progress.openHigh && progress.openHigh < LEVELS;
+        // an open window or scores that the game cannot have stored are not taken
+        bool inGame = progress.openLow >= 0 && progress.openLow <= progress.openHigh &&
+                      progress.openHigh < LEVELS && scoresWithin(progress.scores);
         if (whole && inGame) {
             logic->openHigh = progress.openHigh;
             logic->openLow = progress.openLow;

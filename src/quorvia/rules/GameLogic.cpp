@@ -1,6 +1,7 @@
 #include "GameLogic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "DataError.h"
@@ -52,6 +53,12 @@ const Unlock kUnlocks[] = {
     {12, 13, 13}, {13, 14, 14}, {14, 15, 17}, {17, 18, 19}, {19, 20, 20},
 };
 
+std::string asciiText(const wchar_t* text)
+{
+    std::wstring wide(text);
+    return std::string(wide.begin(), wide.end());
+}
+
 std::string levelName(int lvl)
 {
     return "B" + std::to_string(lvl + 1);
@@ -76,21 +83,6 @@ int intValue(StringManagerPtr table, ZStringPtr key, const char* file)
     }
     throwDataError(ZExceptionBase::NumberFormatException,
                    std::string(file) + ": " + keyText + "=" + value->toUtf8() + " is not a number");
-}
-
-void closeQuietly(ZInputStreamPtr stream)
-{
-    if (stream.isNull()) {
-        return;
-    }
-    try {
-        stream->close();
-    } catch (ZExceptionBase* e) {
-        if (!e->isA(ZExceptionBase::Exception)) {
-            throw;
-        }
-        delete e;
-    }
 }
 
 }  // namespace
@@ -158,14 +150,14 @@ void GameLogic::loadPoints()
         }
     } catch (ZExceptionBase* e) {
         if (!e->isA(ZExceptionBase::Exception)) {
-            closeQuietly(in);
-            closeQuietly(resource);
+            gamelib::GameLib::closeQuietly(in);
+            gamelib::GameLib::closeQuietly(resource);
             throw;
         }
         delete e;
     }
-    closeQuietly(in);
-    closeQuietly(resource);
+    gamelib::GameLib::closeQuietly(in);
+    gamelib::GameLib::closeQuietly(resource);
 }
 
 void GameLogic::loadLevelParams()
@@ -209,6 +201,41 @@ void GameLogic::checkTours()
         }
         if (tour->maxPoints <= 0) {
             throwDataError(ZExceptionBase::IOException, name + " needs a positive MAX_POINTS");
+        }
+        checkTourRanges(t, tour);
+        if (hardcoreMaximum(tour) <= 0) {
+            std::string prefix = std::string(kToursFile) + ": " + std::to_string(t + 1);
+            throwDataError(ZExceptionBase::IOException,
+                           prefix + "_LOST_POINTS=" + std::to_string(tour->lostPoints) + " with " +
+                               std::to_string(t + 1) + "_MAX_POINTS=" + std::to_string(tour->maxPoints) +
+                               " leaves no hardcore maximum");
+        }
+    }
+}
+
+// Every tour value within bounds that keep a whole game's points far from
+// the int range (21 levels of 7 questions, with the hardcore time bonus).
+void GameLogic::checkTourRanges(int t, Tour* tour)
+{
+    struct Range {
+        int value;
+        int low;
+        int high;
+    };
+    const int most = MOST_TOUR_POINTS;
+    const Range ranges[] = {
+        {tour->points1, 0, most},         {tour->points2, 0, most},         {tour->bonus1, 0, most},
+        {tour->bonus2, 0, most},          {tour->bonus3, 0, most},          {tour->passPoints, 0, most},
+        {tour->bonusPassPoints, 0, most}, {tour->thinkingTime, 1, MOST_THINKING_TIME},
+        {tour->lostPoints, -100, MOST_LOST_POINTS}, {tour->maxPoints, 1, most},
+    };
+    for (int k = 0; k < 10; k++) {
+        const Range& r = ranges[k];
+        if (r.value < r.low || r.value > r.high) {
+            std::string key = std::to_string(t + 1) + asciiText(kTourKeys[k]);
+            throwDataError(ZExceptionBase::IOException,
+                           std::string(kToursFile) + ": " + key + "=" + std::to_string(r.value) + " is outside " +
+                               std::to_string(r.low) + ".." + std::to_string(r.high));
         }
     }
 }
@@ -426,10 +453,15 @@ void GameLogic::computeBonus()
     }
 }
 
+int GameLogic::hardcoreMaximum(const Tour* tour)
+{
+    return static_cast<int>(std::int64_t(tour->maxPoints) * (100 + std::int64_t(tour->lostPoints)) / 100);
+}
+
 int GameLogic::levelMaximum(int lvl)
 {
     Tour* tour = tourAt(lvl / LEVELS_PER_TOUR);
-    return hardcore ? tour->maxPoints * (100 + tour->lostPoints) / 100 : tour->maxPoints;
+    return hardcore ? hardcoreMaximum(tour) : tour->maxPoints;
 }
 
 int GameLogic::getMaxPoints()

@@ -24,6 +24,17 @@ public:
     static constexpr int LEVELS_PER_TOUR = 7;
     static constexpr int QUESTION_COUNT = 708;
     static constexpr int QUESTIONS_PER_LEVEL = 7;
+    // Bounds of the tour values accepted at load.
+    static constexpr int MOST_TOUR_POINTS = 100000;
+    static constexpr int MOST_THINKING_TIME = 3600;  // seconds
+    static constexpr int MOST_LOST_POINTS = 1000;    // percent
+    // The most one level can score with such tours: seven questions of
+    // points1 + points2, each with a time bonus of up to MOST_LOST_POINTS
+    // percent of them, and a bonus.
+    static constexpr int MOST_LEVEL_SCORE =
+        QUESTIONS_PER_LEVEL * 2 * MOST_TOUR_POINTS * (1 + MOST_LOST_POINTS / 100) + MOST_TOUR_POINTS;
+    // The rating a game can reach: 80 and at most 10 for each level.
+    static constexpr int MOST_RATING = 80 + 10 * LEVEL_COUNT;
 
     // Play states handed to the controller.
     static constexpr int PLAY_NEXT_QUESTION = 7;
@@ -135,6 +146,8 @@ private:
     LevelParams readLevelParams(int lvl);
     void checkLevels();
     void checkTours();
+    void checkTourRanges(int t, Tour* tour);
+    static int hardcoreMaximum(const Tour* tour);
     int levelMaximum(int lvl);
     void nextQuestion();
     void questionFinished();

@@ -16,7 +16,7 @@ using zdr::microedition::lcdui::ZGraphics;
 
 namespace quorvia {
 
-GameView::GameView() = default;
+GameView::GameView() : mapPictures(new MapPictures()) {}
 
 GameView::~GameView() = default;
 
@@ -67,7 +67,16 @@ void GameView::releasePlayImages()
     gameImages = nullptr;
     signImages = nullptr;
     badgeImages = nullptr;
+    mapPictures->clear();
     mapSide = 0;
+    seaPending = 0;
+    backdropLoader.cancel();
+    seaLoader.cancel();
+    levelStartPending = 0;
+    resultsBackdrop.cancel();
+    resultsPanel.cancel();
+    resultsSigns = nullptr;
+    resultsStepsDone = 0;
 }
 
 void GameView::releaseLevelMapImages()
@@ -116,16 +125,43 @@ void GameView::paint(ZGraphicsPtr g, int viewMode, int playState)
     switch (viewMode) {
     case VIEW_MENU:
         gamelib::GUIEngine::getInstance()->paint(false);
+        levelStartStep();
         break;
     case VIEW_PLAY:
         paintPlay(g, playState);
         break;
     case VIEW_NAME_ENTRY:
+        finishLevelStart();
         keyboard->paint(g, playImage);
+        paintNameEntryLabels(g);
         break;
     default:
         break;
     }
+}
+
+void GameView::paintNameEntryLabels(ZGraphicsPtr g)
+{
+    const int w = ScreenCanvas::width;
+    const int h = ScreenCanvas::height;
+    using zdr::microedition::lcdui::ZGraphics;
+    int previousFont = ScreenCanvas::currentFont;
+    g->setClip(0, 0, w, h);
+
+    // the title above the typed name, in the name's font
+    ScreenCanvas::setFont(keyboard->fontIndex);
+    int fh = ScreenCanvas::getFontHeight();
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_ENTRY_TITLE")), w >> 1, keyboard->textY - 2 * fh,
+                             ZGraphics::HCENTER | ZGraphics::VCENTER, 255);
+
+    // the soft keys: the left one confirms, the right one deletes
+    ScreenCanvas::setFont(5);
+    int margin = w >> 5;
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"OK")), margin, h - margin, ZGraphics::LEFT | ZGraphics::BOTTOM,
+                             255);
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_ENTRY_DELETE")), w - margin, h - margin,
+                             ZGraphics::RIGHT | ZGraphics::BOTTOM, 255);
+    ScreenCanvas::setFont(previousFont);
 }
 
 void GameView::layoutMap()

@@ -26,6 +26,8 @@
 #include "GameActions.h"
 #include "GameLogic.h"
 #include "HiscoreTable.h"
+#include "MapPictures.h"
+#include "PictureLoader.h"
 
 namespace quorvia {
 
@@ -50,6 +52,10 @@ public:
     static constexpr int STATE_LEVEL_START = 3;
     static constexpr int STATE_LEVEL_PASSED = 4;
     static constexpr int STATE_GAME_COMPLETED = 5;
+    // the waits after a level's last answer, before its results panel
+    static constexpr int STATE_LEVEL_END = 8;
+    static constexpr int STATE_COMPLETE_END = 9;
+    static constexpr int STATE_FAILED_END = 10;
     static constexpr int STATE_ZOOM = 11;
     static constexpr int STATE_DIAGRAM = 13;
     static constexpr int STATE_DIAGRAM_IQ = 14;
@@ -96,6 +102,8 @@ public:
 
     // ---- screen kit
     GUIModalScreenPtr buildMenuFrame(ZStringPtr leftKey, ZStringPtr rightKey, GUIModalScreenPtr screen);
+    // the text of key centred in the screen's top bar
+    void addScreenTitle(GUIModalScreenPtr screen, ZStringPtr key);
     GUIWidgetPtr createMenuButton(GUIWidgetPtr widget);
     GUIWidgetPtr createPlainButton(GUIWidgetPtr widget);
     void addScrollArrows(GUIWidgetPtr scrolled, GUIWidgetPtr screen, bool withArrows);
@@ -114,6 +122,10 @@ public:
     void askTerminateGame();
     void askRefreshWorldHiscores();
     void showLoadingBox();
+    // the name entry's title and soft-key labels over the keyboard
+    void paintNameEntryLabels(ZGraphicsPtr g);
+    // the loading box's text replaced by the failure of the world exchange
+    void showWorldScoresFailed(GUIWidgetPtr loadingBox);
     GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url);
     void showOpenUrlMessage(ZStringPtr url);
 
@@ -153,14 +165,28 @@ public:
 
     // ---- play screen
     void prepareMapImage();
+    // A level start: the play images and the map image are prepared a piece
+    // per frame of the level message (levelStartStep), and finished at once
+    // when play begins before they are.
+    void beginLevelStart();
+    bool levelStartStep();
+    void finishLevelStart();
+    bool preparePlayImagesStep(bool wait);
+    void composeMapImage();
+    // One piece of what the next frames need: a map picture of the level,
+    // or the results panel a level's end leads to.
+    void prepareAhead(int state);
     void paintPlay(ZGraphicsPtr g, int state);
     void buildMenuBackground();
+    void paintMenuBackdrop(ZImagePtr back);
+    void paintSeaBackdrop(ZImagePtr sea);
     void paintCursor(ZGraphicsPtr g, int segment, int colour);
     void tileImage(ZGraphicsPtr g, ImageManagerPtr set, int index, int x0, int y0, bool horizontal);
     void paintGrid(ZGraphicsPtr g);
     void paintSegmentNumbers(ZGraphicsPtr g);
     void paintBorder(ZGraphicsPtr g);
     void paintQuestionBar(ZGraphicsPtr g);
+    ZStringPtr questionText(int number);
     void paintZoomRect(ZGraphicsPtr g);
     void paintTopBar(ZGraphicsPtr g);
     void paintCornerIcons(ZGraphicsPtr g);
@@ -170,11 +196,18 @@ public:
 
     // ---- results panels and progress diagram
     void prepareResults(int state);
+    // One piece of the results panel that state leads to, ahead of the
+    // frame that composes it (a picture handed to a worker, or an image set
+    // loaded); false when all are done.
+    bool prepareResultsStep(int state);
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
     void paintLevelEndPanel(ZGraphicsPtr g);
-    void paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight);
+    // the right, almost and wrong badges beside the counts of the results
+    // text drawn at (x, y), width wide
+    void paintBadges(ZGraphicsPtr g, int x, int y, int width);
     void paintDiagram(ZGraphicsPtr g);
+    void loadDiagramCurves();
     void paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb, int sx,
                            int sy);
     void paintLegendItem(ZGraphicsPtr g, ZStringPtr text, int x, int y, int colour);
@@ -229,6 +262,33 @@ public:
     zdr::lang::jbyte markerToggle = 1;
     zdr::lang::jbyte resultsPrepared = 0;
     GUITextPtr resultsText;
+    // the decoded map pictures of the current level (play images)
+    MapPicturesPtr mapPictures;
+    // 0 none; else a level start whose play images are prepared
+    static constexpr zdr::lang::jbyte LEVEL_START_PREPARING = 1;
+    static constexpr zdr::lang::jbyte LEVEL_START_NEXT_FRAME = 2;
+    zdr::lang::jbyte levelStartPending = 0;
+    // the map image was composed since the last play frame
+    zdr::lang::jbyte composedThisFrame = 0;
+    // the backdrop is painted and the sea not yet
+    zdr::lang::jbyte seaPending = 0;
+    // the backdrop pictures of the play screen, being decoded
+    PictureLoader backdropLoader;
+    PictureLoader seaLoader;
+    // the pieces of the next results panel, prepared ahead (play images)
+    int resultsStepsDone = 0;
+    PictureLoader resultsBackdrop;
+    PictureLoader resultsPanel;
+    ImageManagerPtr resultsSigns;
+    bool resultsSignsOver = false;
+    // the reference curves of the diagram: beginner, advanced, expert
+    static constexpr int DIAGRAM_CURVES = 3;
+    zdr::lang::ZStringArrayPtr diagramCurves[DIAGRAM_CURVES];
+    // the question bar's text of the question last shown, and the table
+    // it was looked up in
+    int questionBarNumber = 0;
+    const void* questionBarTable = nullptr;
+    ZStringPtr questionBarText;
 };
 
 using GameViewPtr = zdr::lang::ZPtr<GameView>;

@@ -39,6 +39,14 @@ void GameView::askRefreshWorldHiscores()
                                                           GUIWidgetPtr()));
 }
 
+void GameView::showWorldScoresFailed(GUIWidgetPtr loadingBox)
+{
+    gamelib::GUIMessageBox* box = dynamic_cast<gamelib::GUIMessageBox*>(loadingBox.get());
+    if (box != nullptr && box->getTextWidget()) {
+        box->getTextWidget()->setTextKey(ZStringPtr(L"WORLD_SCORES_FAILED"));
+    }
+}
+
 void GameView::showLoadingBox()
 {
     GUIEngine::getInstance()->pushScreen(buildMessageBox(ZStringPtr(L"LOADING_MSG"), ZStringPtr(), 0,

@@ -62,13 +62,16 @@ GameView::GUIModalScreenPtr GameView::buildHiscoreScreen(HiscoreTablePtr table)
     text->setText(markup->toString());
     setTextFont(text->getText(), kit::font(kit::FONT_GAME_WHITE));
     text->getText()->defaultAlign = GUIWidget::ALIGN_VCENTER;
+    addScreenTitle(screen, ZStringPtr(L"LOCAL_SCORES_TITLE"));
     return screen;
 }
 
 GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr table)
 {
     ZStringPtr s = table->reply.isNull() ? ZStringPtr(L"") : table->reply->toString();
-    if (s->length() == 0) {
+    // a reply without one row in the format is no world table: the
+    // player's own is shown, under its own title
+    if (s->indexOf(ZStringPtr(SEPARATOR)) < 0) {
         return buildHiscoreScreen(table);
     }
     GUIModalScreenPtr screen =
@@ -80,10 +83,11 @@ GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr ta
                         nullptr);
 
     // place -*- name -*- score, one line each; the separators are looked
-    // for in the line itself, and the table ends where the format breaks
+    // for in the line itself, and the table ends where the format breaks or
+    // when it holds as many rows as the table asked for
     ZStringPtr separator(SEPARATOR);
     ZStringBufferPtr markup = new ZStringBuffer();
-    while (s->length() > 0) {
+    for (int rows = 0; s->length() > 0 && rows < table->size; rows++) {
         ZStringPtr line = s;
         int lineEnd = s->indexOf(zdr::lang::jchar('\n'));
         if (lineEnd >= 0) {
@@ -112,6 +116,7 @@ GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr ta
     text->setText(markup->toString());
     setTextFont(text->getText(), kit::font(kit::FONT_GAME_WHITE));
     addScrollArrows(text, screen, true);
+    addScreenTitle(screen, ZStringPtr(L"WORLD_SCORES_TITLE"));
     screen->bindActionWithSource(text, GUIWidget::EVENT_UP, GUIAction::ACTION_SCROLL_UP, 0, nullptr, nullptr);
     screen->bindActionWithSource(text, GUIWidget::EVENT_DOWN, GUIAction::ACTION_SCROLL_DOWN, 0, nullptr, nullptr);
     return screen;

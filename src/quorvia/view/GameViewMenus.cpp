@@ -409,7 +409,12 @@ GameView::GUIModalScreenPtr GameView::buildSettingsScreen(bool inGame)
         slider->setMin(0);
         slider->setMax(64);
         slider->step = 4;
+        // the button's rect 1: a track inset from its rounded ends
+        slider->trackKey = 1;
+        // the volume as it is, also between two steps (the default 30 is)
+        slider->snap = false;
         slider->setValue(s.volume);
+        slider->snap = true;
         const int focusedAndEnabled = GUIWidget::STATE_ENABLED | GUIWidget::STATE_FOCUSED;
         slider->addAnimationPart(GUIWidget::PART_SLIDER_THUMB, menuImages, 33, false, focusedAndEnabled,
                                  focusedAndEnabled);
@@ -503,7 +508,8 @@ GameView::GUIModalScreenPtr GameView::buildAboutScreen()
         screen = buildMenuFrame(ZStringPtr(L"OK"), ZStringPtr(), GUIModalScreenPtr());
     } else {
         screen = buildMenuFrame(ZStringPtr(L"OK"), ZStringPtr(L"SITE"), GUIModalScreenPtr());
-        ZStringPtr address = urls.isNull() ? ZStringPtr(L"") : urls->get(ZStringPtr(L"VENDOR_URL"));
+        ZStringPtr key(L"VENDOR_URL");
+        ZStringPtr address = urls.isNull() || !urls->containsKey(key) ? ZStringPtr(L"") : urls->get(key);
         ZStringPtr link = address->replace(ZStringPtr(L". "), ZStringPtr(L"."));
         screen->bindAction(GUIWidget::EVENT_RIGHT_SOFT_KEY, GameAction::ACTION_OPEN_LINK, 0, link, nullptr);
     }

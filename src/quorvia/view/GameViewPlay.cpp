@@ -59,23 +59,109 @@ bool isResultShown(int resultState)
 
 void GameView::prepareMapImage()
 {
+    levelStartPending = 0;
+    composedThisFrame = 1;
+    while (preparePlayImagesStep(true)) {
+    }
+    composeMapImage();
+}
+
+// The frame of the level start itself (the level message built, the level
+// map's images dropped) prepares nothing yet.
+void GameView::beginLevelStart()
+{
+    levelStartPending = LEVEL_START_NEXT_FRAME;
+}
+
+void GameView::finishLevelStart()
+{
+    if (levelStartPending != 0) {
+        prepareMapImage();
+    }
+}
+
+bool GameView::levelStartStep()
+{
+    if (levelStartPending == 0) {
+        return false;
+    }
+    if (levelStartPending == LEVEL_START_NEXT_FRAME) {
+        levelStartPending = LEVEL_START_PREPARING;
+        return true;
+    }
+    if (!preparePlayImagesStep(false)) {
+        levelStartPending = 0;
+        composeMapImage();
+    }
+    return true;
+}
+
+// One piece of what the map image needs: the play image set; the menu
+// backdrop and the sea handed to workers; the map picture handed to one;
+// then each taken as its worker is done (without wait, a step may only find
+// a worker busy). False when everything is ready (or the map picture is
+// missing).
+bool GameView::preparePlayImagesStep(bool wait)
+{
     if (gameImages.isNull()) {
         gameImages = new ImageManager();
         gameImages->load(ZStringPtr(L"img/Game"));
+        if (playImage.isNull()) {
+            playImage = ZImage::createImage(ScreenCanvas::width, ScreenCanvas::height);
+        }
+        return true;
     }
     if (playImage.isNull()) {
         playImage = ZImage::createImage(ScreenCanvas::width, ScreenCanvas::height);
     }
-    ZGraphicsPtr p = playImage->getGraphics();
-    ZImagePtr map = GameLib::openImage(logic->getMapImageName());
+    mapPictures->setMap(logic->mapNumber);
+    if (mapSide == 0 && seaPending == 0 && !backdropLoader.isStarted()) {
+        // the backdrop and the sea are decoded beside the map picture
+        backdropLoader.start(ZStringPtr(L"img/back_menu"));
+        seaLoader.start(ZStringPtr(L"img/back"));
+        if (!wait) {
+            return true;
+        }
+    }
+    if (!mapPictures->isSettled(logic->zoomSegment)) {
+        if (!wait) {
+            mapPictures->prepareStep(logic->zoomSegment);
+            return true;
+        }
+        mapPictures->get(logic->zoomSegment);
+    }
+    if (mapSide == 0) {
+        ZImagePtr map = mapPictures->get(logic->zoomSegment);
+        if (map.isNull()) {
+            return false;
+        }
+        if (!wait && !backdropLoader.isReady()) {
+            return true;
+        }
+        mapSide = map->getWidth();
+        layoutMap();
+        paintMenuBackdrop(backdropLoader.take());
+        seaPending = 1;
+        return true;
+    }
+    if (seaPending != 0) {
+        if (!wait && !seaLoader.isReady()) {
+            return true;
+        }
+        paintSeaBackdrop(seaLoader.take());
+        seaPending = 0;
+        return true;
+    }
+    return false;
+}
+
+void GameView::composeMapImage()
+{
+    ZImagePtr map = mapPictures->get(logic->zoomSegment);
     if (map.isNull()) {
         return;
     }
-    if (mapSide == 0) {
-        mapSide = map->getWidth();
-        layoutMap();
-        buildMenuBackground();
-    }
+    ZGraphicsPtr p = playImage->getGraphics();
     p->drawImageOpaque(playBackground, 0, 0, TOP_LEFT);
     p->drawImage(map, mapX, mapY, 0);
     map = nullptr;
@@ -88,14 +174,46 @@ void GameView::prepareMapImage()
     p->setClip(0, 0, playBackground->getWidth(), playBackground->getHeight());
 }
 
+// The picture of the zoomed segment first, then the rest of the level's, so
+// that the ticks which show them only compose; in the wait after a level's
+// last answer, the pieces of its results panel. Ticks that composed the
+// map image, a results panel or the diagram do no more.
+void GameView::prepareAhead(int state)
+{
+    if (composedThisFrame != 0) {
+        composedThisFrame = 0;  // this frame's tick did its share
+        return;
+    }
+    if (state == STATE_LEVEL_END || state == STATE_COMPLETE_END || state == STATE_FAILED_END) {
+        prepareResultsStep(state);
+        return;
+    }
+    bool busy = state == STATE_GAME_OVER || state == STATE_LEVEL_PASSED || state == STATE_GAME_COMPLETED ||
+                state == STATE_DIAGRAM || state == STATE_DIAGRAM_IQ;
+    if (busy || playImage.isNull() || mapPictures->getMap() != logic->mapNumber) {
+        return;
+    }
+    if (logic->zoomSegment == 0 || !mapPictures->prepareStep(logic->zoomSegment)) {
+        mapPictures->prepareNextStep();
+    }
+}
+
 void GameView::buildMenuBackground()
 {
-    ZImagePtr back = GameLib::openImage(ZStringPtr(L"img/back_menu"));
+    paintMenuBackdrop(GameLib::openImage(ZStringPtr(L"img/back_menu")));
+    paintSeaBackdrop(GameLib::openImage(ZStringPtr(L"img/back")));
+}
+
+void GameView::paintMenuBackdrop(ZImagePtr back)
+{
     playBackground = ZImage::createImage(back->getWidth(), back->getHeight());
     ZGraphicsPtr g = playBackground->getGraphics();
     g->drawImage(back, 0, 0, 0);
-    back = nullptr;
-    ZImagePtr sea = GameLib::openImage(ZStringPtr(L"img/back"));
+}
+
+void GameView::paintSeaBackdrop(ZImagePtr sea)
+{
+    ZGraphicsPtr g = playBackground->getGraphics();
     g->setClip(mapX, mapY, mapSide, mapSide);
     g->drawImage(sea, 0, 0, TOP_LEFT);
     g->setClip(0, 0, ScreenCanvas::width, ScreenCanvas::height);
@@ -224,7 +342,11 @@ void GameView::paintQuestionBar(ZGraphicsPtr g)
             flagIndex = q;
         }
         if (!flagImage.isNull()) {
-            g->drawImageAlpha(flagImage, w >> 1, h - (questionBarHeight >> 2), questionBarAlpha, CENTRED);
+            // in the middle of the bar's text box, clear of the bottom edge
+            int fh = flagImage->getHeight();
+            int y = h + box.y + (box.h >> 1);
+            int lowest = h - (h >> 6) - 1 - (fh >> 1);
+            g->drawImageAlpha(flagImage, w >> 1, y < lowest ? y : lowest, questionBarAlpha, CENTRED);
             return;
         }
         // no flag picture: the question's text stands in for it
@@ -232,12 +354,25 @@ void GameView::paintQuestionBar(ZGraphicsPtr g)
         flagIndex = -1;
         flagImage = nullptr;
     }
-    ZStringPtr text = strings->get(ZStringPtr(L"") + number);
+    ZStringPtr text = questionText(number);
     int previousFont = ScreenCanvas::currentFont;
     ScreenCanvas::setFont(1);
     ScreenCanvas::drawStringInRect(g, text, ((w - b) >> 1) + box.x, h + box.y, box.w, box.h,
                                    ZGraphics::HCENTER, questionBarAlpha);
     ScreenCanvas::setFont(previousFont);
+}
+
+// The text of question number, looked up again only for another question
+// or another table of texts.
+ZStringPtr GameView::questionText(int number)
+{
+    const void* table = strings->table.get();
+    if (questionBarText.isNull() || number != questionBarNumber || table != questionBarTable) {
+        questionBarText = strings->get(ZStringPtr(L"") + number);
+        questionBarNumber = number;
+        questionBarTable = table;
+    }
+    return questionBarText;
 }
 
 int GameView::timerDigitAnimation(std::int64_t timeLeftMs)
@@ -306,6 +441,7 @@ void GameView::paintResult(ZGraphicsPtr g)
 
 void GameView::paintPlay(ZGraphicsPtr g, int state)
 {
+    finishLevelStart();
     if (!playImage.isNull()) {
         g->drawImageOpaque(playImage, 0, 0, TOP_LEFT);
         if (logic->cursor != 0) {
@@ -318,6 +454,7 @@ void GameView::paintPlay(ZGraphicsPtr g, int state)
             markerToggle = markerToggle == 0 ? 1 : 0;
         }
     }
+    prepareAhead(state);
     bool endState = state == STATE_GAME_OVER || state == STATE_LEVEL_PASSED || state == STATE_GAME_COMPLETED;
     if (endState) {
         if (resultsPrepared == 0) {

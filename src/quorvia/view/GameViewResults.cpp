@@ -31,7 +31,16 @@ const int COLOUR_ADVANCED = 0xE72829;
 const int COLOUR_EXPERT = 0xF46F03;
 const int COLOUR_PLAYER = 0x0ED511;
 
+// two blank lines, three figures, three counts
+const int RESULTS_LINES = 8;
+
 ZStringPtr decimal(int n) { return ZStringPtr(L"") + n; }
+
+// The end states whose panel is the game over one.
+bool leadsToGameOver(int state)
+{
+    return state == GameView::STATE_GAME_OVER || state == GameView::STATE_FAILED_END;
+}
 
 ZStringPtr countLine(int count)
 {
@@ -62,22 +71,56 @@ void paintBand(ZGraphicsPtr g, int x, int y, int w, int h)
 
 void GameView::prepareResults(int state)
 {
+    while (prepareResultsStep(state)) {
+    }
     int w = ScreenCanvas::width;
     int h = ScreenCanvas::height;
-    ZImagePtr background = GameLib::openImage(ZStringPtr(L"img/splesh_2"));
+    ZImagePtr background = resultsBackdrop.take();
     playImage = ZImage::createImage(background->getWidth(), background->getHeight());
     ZGraphicsPtr g = playImage->getGraphics();
     g->drawImageOpaque(background, 0, 0, TOP_LEFT);
     background = nullptr;
 
-    ZImagePtr panel = GameLib::openImage(ZStringPtr(L"panel"));
+    ZImagePtr panel = resultsPanel.take();
     panelWidth = panel->getWidth();
     g->drawImage(panel, w >> 1, h >> 1, CENTRED);
 
-    signImages = new ImageManager();
-    signImages->load(ZStringPtr(state == STATE_GAME_OVER ? L"img/SignOver" : L"img/SignComplete"));
+    signImages = resultsSigns;
+    resultsSigns = nullptr;
+    resultsStepsDone = 0;
     buildResultsText(state);
     resultsPrepared = 1;
+}
+
+bool GameView::prepareResultsStep(int state)
+{
+    bool over = leadsToGameOver(state);
+    if (resultsStepsDone > 2 && resultsSignsOver != over) {
+        resultsStepsDone = 2;  // the signs of another end
+    }
+    switch (resultsStepsDone) {
+    case 0:
+        resultsBackdrop.start(ZStringPtr(L"img/splesh_2"));
+        break;
+    case 1:
+        resultsPanel.start(ZStringPtr(L"panel"));
+        break;
+    case 2:
+        resultsSigns = new ImageManager();
+        resultsSigns->load(ZStringPtr(over ? L"img/SignOver" : L"img/SignComplete"));
+        resultsSignsOver = over;
+        break;
+    case 3:
+        if (badgeImages.isNull()) {
+            badgeImages = new ImageManager();
+            badgeImages->load(ZStringPtr(L"img/znachki"));
+        }
+        break;
+    default:
+        return false;
+    }
+    resultsStepsDone++;
+    return true;
 }
 
 void GameView::buildResultsText(int state)
@@ -126,7 +169,7 @@ void GameView::paintGameEndPanel(ZGraphicsPtr g, int state)
 
     int t = panelWidth / 3;
     resultsText->draw(g, x - t, y, 2 * t, h);
-    paintBadges(g, x - t, y + 4 * (fh + (fh >> 2)), fh >> 2, fh);
+    paintBadges(g, x - t, y, 2 * t);
 }
 
 void GameView::paintLevelEndPanel(ZGraphicsPtr g)
@@ -149,21 +192,25 @@ void GameView::paintLevelEndPanel(ZGraphicsPtr g)
     signFrame = signImages->drawAnimationOnce(g, 0, x + (tw >> 1) + sw, y + sh / 5 - (sh >> 1), signFrame);
 
     ScreenCanvas::setFont(0);
-    int fh = ScreenCanvas::getFontHeight();
     int t = panelWidth / 3;
     resultsText->draw(g, x - t, y, 2 * t, h);
-    paintBadges(g, x - t, y + 4 * (fh + (fh >> 2)), fh >> 2, fh);
+    paintBadges(g, x - t, y, 2 * t);
 }
 
-void GameView::paintBadges(ZGraphicsPtr g, int x, int y, int gap, int lineHeight)
+void GameView::paintBadges(ZGraphicsPtr g, int x, int y, int width)
 {
     if (badgeImages.isNull()) {
         badgeImages = new ImageManager();
         badgeImages->load(ZStringPtr(L"img/znachki"));
     }
+    // the results text has RESULTS_LINES lines of one height; the last
+    // three are the counts, each badge is centred on its count's line
+    int lineHeight = resultsText->getHeight(width) / RESULTS_LINES;
+    int line = y + (RESULTS_LINES - 3) * lineHeight;
     for (int i = 0; i < 3; i++) {
-        badgeImages->drawAnimation(g, i, x, y, 0, 0, false, 255);
-        y += lineHeight + (gap >> 2);
+        int bh = badgeImages->getAnimationHeight(i);
+        badgeImages->drawAnimation(g, i, x, line + ((lineHeight - bh) >> 1), 0, 0, false, 255);
+        line += lineHeight;
     }
 }
 
@@ -184,21 +231,32 @@ void GameView::paintDiagram(ZGraphicsPtr g)
 
     ScreenCanvas::setFont(2);
     int fh = ScreenCanvas::getFontHeight();
+    // every level is marked; where two-digit numbers would run together
+    // only every other level is numbered
+    int gap = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+    int every = ScreenCanvas::stringWidth(decimal(12)) + gap > sx ? 2 : 1;
+    int labelY = y1 + (fh >> 2) + 4;
     for (int n = 1; n <= 12; n++) {
         int xn = x0 + (n - 1) * sx;
         g->setColor(COLOUR_AXES);
         g->fillRect(xn, y1, 1, 4);
+        if ((n - 1) % every != 0) {
+            continue;
+        }
         ZStringPtr label = decimal(n);
         int lw = ScreenCanvas::stringWidth(label);
-        ScreenCanvas::drawString(g, label, xn - lw / 2, y1 + (fh >> 2) + 4, TOP_LEFT, 255);
+        ScreenCanvas::drawString(g, label, xn - lw / 2, labelY, TOP_LEFT, 255);
     }
+    // the scale's numbers end short of their marks and clear of the edge
+    int margin = (w >> 6) + 1;
     for (int v = 30; v <= 100; v += 10) {
         int yv = y1 - ((v - 20) / 10) * sy;
         g->setColor(COLOUR_AXES);
         g->fillRect(x0 - 3, yv, 4, 1);
         ZStringPtr label = decimal(v);
         int lw = ScreenCanvas::stringWidth(label);
-        ScreenCanvas::drawString(g, label, x0 - lw - (lw >> 2) - 3, yv - (fh >> 1), TOP_LEFT, 255);
+        int lx = x0 - lw - (lw >> 2) - 3;
+        ScreenCanvas::drawString(g, label, lx < margin ? margin : lx, yv - (fh >> 1), TOP_LEFT, 255);
     }
 
     int bx = x0 + 3;
@@ -212,13 +270,10 @@ void GameView::paintDiagram(ZGraphicsPtr g)
     ScreenCanvas::drawString(g, decimal(130), bx + 7 * sx, y0 + fh, CENTRE_BOTTOM, 255);
     ScreenCanvas::drawString(g, decimal(155), bx + 11 * sx, y0 + fh, CENTRE_BOTTOM, 255);
 
-    gamelib::StringManagerPtr curves = new StringManager();
-    curves->load(ZStringPtr(L"diagram.dat"), true, true);
-    const wchar_t* keys[] = {L"beginner", L"advanced", L"expert"};
+    loadDiagramCurves();
     const int colours[] = {COLOUR_BEGINNER, COLOUR_ADVANCED, COLOUR_EXPERT};
-    for (int i = 0; i < 3; i++) {
-        paintDiagramCurve(g, StringManager::split(curves->get(ZStringPtr(keys[i])), u';'), colours[i], bx, y1, sx,
-                          sy);
+    for (int i = 0; i < DIAGRAM_CURVES; i++) {
+        paintDiagramCurve(g, diagramCurves[i], colours[i], bx, y1, sx, sy);
     }
     ZStringPtr player = logic->getDiagramString(false);
     if (!player.isNull() && player->length() > 0) {
@@ -229,7 +284,9 @@ void GameView::paintDiagram(ZGraphicsPtr g)
     ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"PROGRESS_DIAGRAM")), w >> 1, y0 >> 2, CENTRED, 255);
 
     ScreenCanvas::setFont(2);
-    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_X")), x1, y1, CENTRE_BOTTOM, 255);
+    // "Levels" under the level numbers, ending at the axis' end
+    ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"NAME_X")), x1, labelY + fh,
+                             ZGraphics::RIGHT | ZGraphics::TOP, 255);
     ScreenCanvas::drawString(g, strings->get(ZStringPtr(L"RATING")), x0, y0 - (fh >> 1), CENTRE_BOTTOM, 255);
     ScreenCanvas::drawString(g, ZStringPtr(L"IQ"), w >> 1, y0 - (fh >> 1), CENTRE_BOTTOM, 255);
 
@@ -241,6 +298,21 @@ void GameView::paintDiagram(ZGraphicsPtr g)
         ly += fh + (fh >> 3);
     }
     paintAxes(g, x0, y0, x1, y1);
+}
+
+// The reference curves of "diagram.dat", read on the first diagram: the
+// resource does not change while the program runs.
+void GameView::loadDiagramCurves()
+{
+    if (!diagramCurves[0].isNull()) {
+        return;
+    }
+    gamelib::StringManagerPtr curves = new StringManager();
+    curves->load(ZStringPtr(L"diagram.dat"), true, true);
+    const wchar_t* keys[DIAGRAM_CURVES] = {L"beginner", L"advanced", L"expert"};
+    for (int i = 0; i < DIAGRAM_CURVES; i++) {
+        diagramCurves[i] = StringManager::split(curves->get(ZStringPtr(keys[i])), u';');
+    }
 }
 
 void GameView::paintDiagramCurve(ZGraphicsPtr g, zdr::lang::ZStringArrayPtr values, int colour, int x0, int yb,

@@ -346,6 +346,17 @@ GameView::GUIMessageBoxPtr GameView::buildMessageBox(ZStringPtr textKey, ZString
     return box;
 }
 
+void GameView::addScreenTitle(GUIModalScreenPtr screen, ZStringPtr key)
+{
+    GUIWidgetPtr title = new GUIWidget(-1);
+    title->layer = GUIWidget::LAYER_DECORATION;
+    title->setSize(ScreenCanvas::width, kit::animationHeight(menuImages, kit::MENU_TOP_BAR));
+    title->setTextKey(key);
+    setTextFont(title->getText(), kit::font(kit::FONT_MENU_WHITE));
+    title->getText()->defaultAlign = kit::CENTRED;
+    screen->addChild(title);
+}
+
 void GameView::setTextFont(GUITextPtr text, gamelib::ImageFontPtr imageFont)
 {
     text->setFont(new GUIFont(imageFont));

@@ -218,7 +218,7 @@ def menu_set(k, W):
     d.line((0, 0, 8 * k, 0), fill=ORANGE, width=2 * k)
     anims[4] = s.still(bar)
     for i in (5, 6):
-        anims[i] = s.still(panel(76 * k, 20 * k, ORANGE, CREAM, 6 * k, k))
+        anims[i] = s.still(panel(84 * k, 20 * k, ORANGE, CREAM, 6 * k, k))
     icon_colours = [RED, GREEN, BLUE, ORANGE, YELLOW, (120, 80, 160), (40, 150, 160), (160, 100, 60), GREY]
     icon_index = [7, 12, 10, 13, 11, 8, 9, 14, 15]
     for i, idx in enumerate(icon_index):
@@ -230,7 +230,10 @@ def menu_set(k, W):
     d.pieslice((0, 0, 28 * k - 1, 28 * k - 1), 180, 270, fill=ORANGE)
     d.pieslice((4 * k, 4 * k, 24 * k - 1, 24 * k - 1), 180, 270, fill=NAVY)
     button_w, button_h = 184 * k, 26 * k
-    text_box = [(0, 8 * k, 3 * k, button_w - 16 * k, button_h - 6 * k)]
+    # rect 0: the text; rect 1: a slider's track, inset so that the thumb
+    # (12 k wide) stays clear of the rounded corners at both ends
+    text_box = [(0, 8 * k, 3 * k, button_w - 16 * k, button_h - 6 * k),
+                (1, 16 * k, 3 * k, button_w - 32 * k, button_h - 6 * k)]
     top, d = new(8 * k, 28 * k, NAVY + (255,))
     d.line((0, 28 * k - 2 * k, 8 * k, 28 * k - 2 * k), fill=ORANGE, width=2 * k)
     for i in range(36):

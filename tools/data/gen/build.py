@@ -16,6 +16,7 @@ import archive      # noqa: E402
 import art          # noqa: E402
 import contact      # noqa: E402
 import content      # noqa: E402
+import figures      # noqa: E402
 import fonts        # noqa: E402
 import geo          # noqa: E402
 import licences     # noqa: E402
@@ -62,7 +63,7 @@ def main(argv):
 
     step("projecting maps")
     run(["node", os.path.join(DATA, "maps.mjs"), os.path.join(CONTENT, "maps.json"),
-         os.path.join(CONTENT, "cities.tsv"), os.path.join(work, "maps")], cwd=DATA)
+         os.path.join(CONTENT, "cities.tsv"), os.path.join(CONTENT, "borders.json"), os.path.join(work, "maps")], cwd=DATA)
     run(["node", os.path.join(DATA, "names.mjs"), os.path.join(work, "names.json")], cwd=DATA)
 
     step("rasterising maps")
@@ -72,12 +73,22 @@ def main(argv):
     step("answer points and questions")
     with open(os.path.join(CONTENT, "levels.json"), encoding="utf-8") as f:
         levels_doc = json.load(f)
-    indexes = {m: geo.MapIndex(data, geo.load_label(work, m)) for m, data in maps.items()}
+    indexes = {m: geo.MapIndex(data, geo.load_label(work, m), geo.load_label(work, m, "places"))
+               for m, data in maps.items()}
     cities = content.load_cities(os.path.join(CONTENT, "cities.tsv"))
     names = content.load_country_names(os.path.join(work, "names.json"),
                                        os.path.join(CONTENT, "country_names.json"))
     questions, ranges = content.build_questions(levels_doc, indexes, cities, names,
                                                 lambda note: print("    note: " + note, flush=True))
+
+    step("content check")
+    with open(os.path.join(CONTENT, "game.json"), encoding="utf-8") as f:
+        tours = json.load(f)["tours"]
+    members = figures.load_members(os.path.join(CONTENT, "un_members.tsv"))
+    figure_lines, difficulty, _ = figures.report(questions, indexes, levels_doc, tours, members, cities)
+    print("\n".join("    " + line for line in figure_lines), flush=True)
+    validate.check_content(questions, indexes, levels_doc, tours, members, cities)
+    figures.write_places(os.path.join(work, "places.tsv"), indexes, names)
 
     step("flags")
     flag_codes = [(q.number, q.country) for q in questions if q.kind == "F"]
@@ -111,7 +122,9 @@ def main(argv):
     art.write_icons(icon_dir)
 
     step("contact sheets")
-    contact.build_all(contact_dir, stage, PROFILES, questions, indexes, levels_doc, texts)
+    contact.build_all(contact_dir, stage, PROFILES, questions, indexes, levels_doc, texts, difficulty)
+    with open(os.path.join(contact_dir, "figures.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(figure_lines) + "\n")
 
     step("done: %s" % target)
     return 0

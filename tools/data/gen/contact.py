@@ -17,7 +17,7 @@ def _colour(i):
     return (int(r * 255), int(g * 255), int(b * 255))
 
 
-def _map_tile(stage, prof, level, questions, names, font, small):
+def _map_tile(stage, prof, level, questions, names, font, small, difficulty):
     side = prof["mapSide"]
     tile = Image.new("RGB", (side + 16, side + 56), (250, 250, 250))
     sea = Image.new("RGB", (side, side), (164, 203, 226))
@@ -40,12 +40,13 @@ def _map_tile(stage, prof, level, questions, names, font, small):
     first, last = questions[0].number, questions[-1].number
     d.text((8, 4), "Level %d: %s, %s" % (level["n"], level["theme"]["en"], names[str(level["map"])]["en"]),
            font=font, fill=(0, 0, 0))
-    d.text((8, 22), "map %d, questions %d..%d (%d)" % (level["map"], first, last, len(questions)),
+    d.text((8, 22), "map %d, questions %d..%d (%d), difficulty %.0f"
+           % (level["map"], first, last, len(questions), difficulty[level["n"]][0]),
            font=small, fill=(60, 60, 60))
     return tile
 
 
-def build_all(out_dir, stage, profiles, questions, indexes, levels_doc, texts):
+def build_all(out_dir, stage, profiles, questions, indexes, levels_doc, texts, difficulty):
     ensure_dir(out_dir)
     font = ImageFont.truetype(BOLD, 13)
     small = ImageFont.truetype(FONT, 11)
@@ -53,7 +54,7 @@ def build_all(out_dir, stage, profiles, questions, indexes, levels_doc, texts):
     for q in questions:
         by_level.setdefault(q.level, []).append(q)
     for prof in profiles:
-        tiles = [_map_tile(stage, prof, level, by_level[level["n"]], levels_doc["maps"], font, small)
+        tiles = [_map_tile(stage, prof, level, by_level[level["n"]], levels_doc["maps"], font, small, difficulty)
                  for level in sorted(levels_doc["levels"], key=lambda l: l["n"])]
         cols = 5
         tw, th = tiles[0].size

@@ -7,6 +7,8 @@ from util import DataError
 QUESTION_COUNT = 708
 FLAG_FIRST, FLAG_LAST = 280, 411
 LANGS = ("en", "de")
+LINE_CLEARANCE = 24               # map units between a one-point answer and a segment line
+SEGMENT = 480
 
 QUESTION_TEXT = {
     "C": {"en": "Find: {name}", "de": "Finde: {name}"},
@@ -20,12 +22,22 @@ def _squeeze(text):
     return "".join(c for c in text.lower() if c.isalnum())
 
 
-def _city_text(kind, lang, city, country):
-    """The country is left out where the city's name already says it (Singapore)."""
+def _city_text(kind, lang, city, country, name_country=True):
+    """The country is left out where the city's name already says it
+    (Singapore), and where the level asks capitals by name alone."""
     text = QUESTION_TEXT[kind][lang].format(city=city, country=country)
-    if _squeeze(country) in _squeeze(city):
+    if _squeeze(country) in _squeeze(city) or not name_country:
         text = text.replace(" (%s)" % country, "")
     return text
+
+
+def line_distance(point):
+    """Map units from a point to the nearest inner segment line."""
+    return min(abs(v - line) for v in point for line in (SEGMENT, 2 * SEGMENT))
+
+
+def last_tour(level_number):
+    return level_number > 14
 
 
 def load_cities(path):
@@ -76,7 +88,8 @@ def build_questions(levels_doc, indexes, cities, names, log):
         start = len(questions)
         for level in sorted((l for l in levels if l["block"] == block), key=lambda l: l["n"]):
             first = len(questions) + 1
-            questions += _level_questions(level, indexes[level["map"]], cities, names, first, log)
+            questions += _level_questions(level, indexes[level["map"]], cities, names, first, log,
+                                          set(levels_doc.get("ambiguous_capitals", [])))
             ranges[level["n"]] = (first, len(questions))
         got = len(questions) - start
         if got != want:
@@ -89,7 +102,7 @@ def build_questions(levels_doc, indexes, cities, names, log):
     return questions, ranges
 
 
-def _level_questions(level, index, cities, names, first, log):
+def _level_questions(level, index, cities, names, first, log, ambiguous):
     out = []
     seen = set()
     for item in level["items"]:
@@ -116,12 +129,17 @@ def _level_questions(level, index, cities, names, first, log):
             if point is None:
                 log("level %d: %s skipped, outside the map" % (level["n"], item))
                 continue
+            if line_distance(point) < LINE_CLEARANCE:
+                log("level %d: %s skipped, %d units from a segment line" % (level["n"], item, line_distance(point)))
+                continue
             dist = index.distance_to_country(point, city["country"])
             if index.pixels.get(city["country"], 0) >= 200 and (dist is None or dist > 14):
                 raise DataError("level %d: %s lies %s units from %s on map %d"
                                 % (level["n"], key, "many" if dist is None else "%.0f" % dist,
                                    city["country"], level["map"]))
-            texts = {lang: _city_text(kind, lang, city[lang], names[city["country"]][lang]) for lang in LANGS}
+            name_country = kind == "Y" or not last_tour(level["n"]) or key in ambiguous
+            texts = {lang: _city_text(kind, lang, city[lang], names[city["country"]][lang], name_country)
+                     for lang in LANGS}
             out.append(Question(number, level["n"], kind, key, city["country"], [point], texts))
         else:
             raise DataError("level %d: unknown item kind %s" % (level["n"], item))

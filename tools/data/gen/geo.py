@@ -10,7 +10,7 @@ import json
 import os
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageDraw
 
 from util import DataError, ensure_dir, parallel, rsvg
 
@@ -24,6 +24,12 @@ LAND = ["#eadbb0", "#c9dca2", "#f2c9a2", "#d9cbe3", "#b9d9cf", "#e9e3a0"]
 
 MIN_CELL_PIXELS = 12               # a sliver smaller than this is no answer
 MIN_COUNTRY_PIXELS = 40            # smaller countries are not asked
+# a detached piece of a country (an island far off, an exclave) is part of
+# the answer only when it is this large, in units or as a share of the
+# country's largest piece: the marker of a segment then never lands on a
+# speck beside the mainland
+MIN_PIECE_PIXELS = 200
+MIN_PIECE_SHARE = 0.02
 
 
 def load_maps(work):
@@ -93,6 +99,10 @@ def render(maps, profiles, work, stage):
         _write(label_svg, _svg(countries, "0 0 %d %d" % (MAP_UNITS, MAP_UNITS), MAP_UNITS, 0, label=True))
         label_png = os.path.join(work, "labels", "label_%d.png" % m)
         label_jobs.append(lambda s=label_svg, p=label_png: rsvg(s, p, MAP_UNITS, MAP_UNITS))
+        places_svg = os.path.join(svg_dir, "places_%d.svg" % m)
+        _write(places_svg, _svg(data.get("places", []), "0 0 %d %d" % (MAP_UNITS, MAP_UNITS), MAP_UNITS, 0, label=True))
+        places_png = os.path.join(work, "labels", "places_%d.png" % m)
+        label_jobs.append(lambda s=places_svg, p=places_png: rsvg(s, p, MAP_UNITS, MAP_UNITS))
         for prof in profiles:
             side = prof["mapSide"]
             for seg in range(10):
@@ -109,8 +119,8 @@ def render(maps, profiles, work, stage):
     parallel(finish_jobs)
 
 
-def load_label(work, m):
-    img = np.asarray(Image.open(os.path.join(work, "labels", "label_%d.png" % m)).convert("RGBA"))
+def load_label(work, m, kind="label"):
+    img = np.asarray(Image.open(os.path.join(work, "labels", "%s_%d.png" % (kind, m))).convert("RGBA"))
     lab = (img[..., 0].astype(np.int32) << 16) | (img[..., 1].astype(np.int32) << 8) | img[..., 2]
     lab[img[..., 3] < 128] = 0
     return lab
@@ -119,9 +129,12 @@ def load_label(work, m):
 class MapIndex:
     """Country pixels and projected cities of one map."""
 
-    def __init__(self, data, label):
+    def __init__(self, data, label, places=None):
         self.data = data
         self.label = label
+        self.places = places if places is not None else np.zeros_like(label)
+        self.place_list = data.get("places", [])
+        self._answer_land = {}
         self.index = {c["key"]: i + 1 for i, c in enumerate(data["countries"])}
         self.area = {c["key"]: c["area"] for c in data["countries"]}
         counts = np.bincount(label.ravel(), minlength=len(data["countries"]) + 1)
@@ -141,7 +154,7 @@ class MapIndex:
 
     def country_points(self, key):
         """One point per sub-segment the country covers, inside the country."""
-        mask = self.label == self.index[key]
+        mask = self.answer_land(key)
         points = []
         best = None
         for row in range(9):
@@ -150,10 +163,8 @@ class MapIndex:
                 n = int(cell.sum())
                 if n == 0:
                     continue
-                ys, xs = np.nonzero(cell)
-                cy, cx = ys.mean(), xs.mean()
-                k = int(np.argmin((ys - cy) ** 2 + (xs - cx) ** 2))
-                p = (col * CELL + int(xs[k]), row * CELL + int(ys[k]))
+                x, y = inner_point(cell)
+                p = (col * CELL + x, row * CELL + y)
                 if best is None or n > best[0]:
                     best = (n, p)
                 if n >= MIN_CELL_PIXELS:
@@ -163,6 +174,30 @@ class MapIndex:
         if not points:
             raise DataError("country %s has no pixels on map %d" % (key, self.data["id"]))
         return points
+
+    def answer_land(self, key):
+        """The country's pixels less its small detached pieces."""
+        if key in self._answer_land:
+            return self._answer_land[key]
+        mask = self.label == self.index[key]
+        ys, xs = np.nonzero(mask)
+        y0, x0 = ys.min(), xs.min()
+        box = mask[y0:ys.max() + 1, x0:xs.max() + 1]
+        pieces = piece_sizes(box)
+        largest = max(n for n, _ in pieces)
+        keep = np.zeros_like(box)
+        for n, piece in pieces:
+            if n >= MIN_PIECE_PIXELS or n >= MIN_PIECE_SHARE * largest:
+                keep |= piece
+        out = np.zeros_like(mask)
+        out[y0:ys.max() + 1, x0:xs.max() + 1] = keep
+        self._answer_land[key] = out
+        return out
+
+    def place_at(self, point):
+        """The disputed place (from the border list) under a point, or None."""
+        k = int(self.places[point[1], point[0]])
+        return self.place_list[k - 1] if k else None
 
     def city_point(self, key):
         if key not in self.data["cities"]:
@@ -184,6 +219,84 @@ class MapIndex:
         if len(xs) == 0:
             return None
         return float(np.sqrt(((xs + x0 - x) ** 2 + (ys + y0 - y) ** 2).min()))
+
+
+def _shift(mask, dy, dx):
+    out = np.zeros_like(mask)
+    h, w = mask.shape
+    out[max(0, dy):h + min(0, dy), max(0, dx):w + min(0, dx)] = \
+        mask[max(0, -dy):h + min(0, -dy), max(0, -dx):w + min(0, -dx)]
+    return out
+
+
+def _grow(mask):
+    return mask | _shift(mask, 1, 0) | _shift(mask, -1, 0) | _shift(mask, 0, 1) | _shift(mask, 0, -1)
+
+
+def piece_sizes(mask):
+    """The 4-connected pieces of a mask: (size, piece mask) each."""
+    labels = Image.fromarray(mask.astype(np.int32), "I")
+    next_label = 2
+    pieces = []
+    left = mask.copy()
+    while left.any():
+        k = int(np.argmax(left))
+        y, x = divmod(k, mask.shape[1])
+        ImageDraw.floodfill(labels, (x, y), next_label)
+        piece = np.asarray(labels) == next_label
+        pieces.append((int(piece.sum()), piece))
+        left &= ~piece
+        next_label += 1
+    return pieces
+
+
+def largest_piece(mask):
+    """The largest 4-connected piece of a mask (the mainland of a cell)."""
+    left = mask.copy()
+    best, best_n = None, 0
+    while left.any():
+        ys, xs = np.nonzero(left)
+        piece = np.zeros_like(mask)
+        piece[ys[0], xs[0]] = True
+        while True:
+            grown = _grow(piece) & left
+            if (grown == piece).all():
+                break
+            piece = grown
+        n = int(piece.sum())
+        if n > best_n:
+            best, best_n = piece, n
+        left &= ~piece
+        if best_n * 2 > int(mask.sum()):
+            break
+    return best
+
+
+def depth_map(piece):
+    """Per pixel of a piece, the steps to its edge (1 on the edge)."""
+    depth = np.zeros(piece.shape, dtype=np.int32)
+    core = piece
+    while core.any():
+        depth += core
+        core = core & _shift(core, 1, 0) & _shift(core, -1, 0) & _shift(core, 0, 1) & _shift(core, 0, -1)
+    return depth
+
+
+def inner_point(cell):
+    """A point of the largest piece of land in a cell, as far from that
+    piece's edge as it gets (its centre for a round piece); among equally
+    deep points the one nearest the piece's centroid."""
+    piece = largest_piece(cell)
+    depth = depth_map(piece)
+    ys, xs = np.nonzero(piece)
+    cy, cx = ys.mean(), xs.mean()
+    # deep enough: the deepest points, or a few units short of them when that
+    # brings the point nearer the centre
+    d = depth[ys, xs]
+    want = max(1, int(d.max()) - max(1, int(d.max()) // 3))
+    ok = d >= want
+    k = int(np.argmin(np.where(ok, (ys - cy) ** 2 + (xs - cx) ** 2, np.inf)))
+    return int(xs[k]), int(ys[k])
 
 
 def render_flags(codes, node_modules, profiles, work, stage):

@@ -23,6 +23,8 @@ QUESTIONS = 708
 MAP_UNITS = 1440
 SEGMENT = 480
 CELL = 160
+LINE_CLEARANCE = 24                # one-point answers keep this far from segment lines
+MAX_CELL_KM = 1050                 # sub-segment width at the centre of a map that asks places
 
 RES_KEYS = [
     "OK", " OK ", "EXIT", "DOWN", "BACK", "YES", "NO", "CANCEL", "START", "SITE", "NEW_GAME",
@@ -390,6 +392,68 @@ def libxmp_loads(data):
 
 
 # ------------------------------------------------------------------ the stage
+
+def check_content(questions, indexes, levels_doc, tours, members, cities):
+    """The fairness rules of the content: borders, segment lines, land on
+    every map, narrow cells for one-point levels, markers on the mainland,
+    the rising curve, the last tour's capital texts and coverage."""
+    import figures
+    rep = Report()
+    levels = {l["n"]: l for l in levels_doc["levels"]}
+    for fault in figures.border_faults(questions, indexes, levels):
+        rep.error(fault)
+    for q, d in figures.near_lines(questions, LINE_CLEARANCE):
+        rep.error("question %d (%s): %d units from a segment line" % (q.number, q.key, d))
+    for m, index in sorted(indexes.items()):
+        if figures.land_segments(index) < 7:
+            rep.error("map %d has land in %d of its 9 segments" % (m, figures.land_segments(index)))
+    for n, level in sorted(levels.items()):
+        one_point = [q for q in questions if q.level == n and q.kind in ("K", "Y")]
+        km = indexes[level["map"]].data["cellKm"]
+        if one_point and km > MAX_CELL_KM:
+            rep.error("level %s asks places on map %d, whose sub-segments are %.0f km wide"
+                      % (figures.label(n), level["map"], km))
+    for q in questions:
+        if q.kind in ("C", "F"):
+            index = indexes[levels[q.level]["map"]]
+            for p in q.points:
+                if not _inside_land(index, q.country, p):
+                    rep.error("question %d (%s): point %d,%d is not inside the country's land"
+                              % (q.number, q.country, p[0], p[1]))
+    by_level = {}
+    for q in questions:
+        by_level.setdefault(q.level, []).append(q)
+    for fault in figures.curve_faults(figures.difficulty(by_level, tours)):
+        rep.error("curve: " + fault)
+    ambiguous = set(levels_doc.get("ambiguous_capitals", []))
+    for q in questions:
+        if q.kind == "K" and q.level > 14:
+            names_country = "(" in q.texts["en"]
+            if names_country != (q.key in ambiguous):
+                rep.error("question %d (%s): the last tour names a capital's country only where the name is ambiguous"
+                          % (q.number, q.key))
+    cov = figures.coverage(questions, indexes, members, cities)
+    if cov["areas_missing"]:
+        rep.error("members visible on a map but never asked as an area: %s" % " ".join(cov["areas_missing"]))
+    if cov["capitals_missing"]:
+        rep.error("capitals on a map but never asked: %s" % " ".join(cov["capitals_missing"]))
+    rep.finish("content check")
+
+
+def _inside_land(index, key, point):
+    """The point lies in the largest piece of the country's answer land (its
+    land less small detached pieces) in its sub-segment, at least half as deep
+    inside it as that piece gets."""
+    import geo
+    x, y = point
+    x0, y0 = x // CELL * CELL, y // CELL * CELL
+    cell = index.answer_land(key)[y0:y0 + CELL, x0:x0 + CELL]
+    piece = geo.largest_piece(cell)
+    if piece is None or not piece[y - y0, x - x0]:
+        return False
+    depth = geo.depth_map(piece)
+    return 2 * depth[y - y0, x - x0] >= depth.max()
+
 
 def check_stage(stage, profiles, texts):
     rep = Report()

@@ -50,8 +50,15 @@ public:
 
 EngineDisplayHost engineDisplayHost;
 
+// A start that ended with a reason shows the reason; any other failure
+// shows its exception.
 void showStartAppFailure(ZExceptionBase* e)
 {
+    std::string reason = ZString(e->getMessage()).toUtf8();
+    if (!reason.empty()) {
+        platform::window::showErrorBox("Error!", reason);
+        return;
+    }
     char text[256];
     std::snprintf(text, sizeof text, "StartApp - unhadled exception 0x%x!\n%s", e->code,
                   ZExceptionBase::getName(e->code));
@@ -66,7 +73,7 @@ CGameEngine::MIDletFactory CGameEngine::midletFactory = nullptr;
 CGameEngine::CGameEngine()
     : running(1), inactive(false), smartPhone(false), kovsky(false), hiRes(false), scale2x(false),
       kitDisplay(nullptr), hInstance(nullptr), hwnd(nullptr), eventBasedLoop(false), frameRequested(false),
-      spinPacing(false), passCounter(0), displayWidth(0), displayHeight(0)
+      spinPacing(false), passCounter(0), exitStatus(0), displayWidth(0), displayHeight(0)
 {
     if (instance != nullptr) {
         platform::window::showErrorBox("Error!", "GameEngine already exists!");
@@ -170,6 +177,7 @@ void CGameEngine::Run(void* instanceHandle, int width, int height)
     kitDisplay = platform::display::Display::create(hwnd->sdlWindow(), params);
     if (kitDisplay == nullptr) {
         std::fprintf(stderr, "The display cannot be made for the window.\n");
+        exitStatus = 1;
         return;
     }
     hiRes = kitDisplay->width() >= 480 || kitDisplay->height() >= 480;
@@ -244,6 +252,7 @@ bool CGameEngine::StartApp(Window* window)
     } catch (ZExceptionBase* e) {
         showStartAppFailure(e);
         delete e;
+        exitStatus = 1;
         return false;
     }
     return midlet->running != 0;

@@ -86,6 +86,9 @@ public:
     bool spinPacing;
     int passCounter;
 
+    // the program's exit status: 0, or 1 once the start has failed
+    int exitStatus;
+
     // the display size Run was given (the window shows it)
     int displayWidth;
     int displayHeight;

@@ -124,11 +124,12 @@ std::u16string copyCommandLine(const zdr::lang::jchar* line)
 
 }  // namespace host
 
-void Run(void* hInstance, int width, int height)
+int Run(void* hInstance, int width, int height)
 {
     try {
         std::unique_ptr<CGameEngine> engine(new CGameEngine());
         engine->Run(hInstance, width, height);
+        return engine->exitStatus;
     } catch (ZExceptionBase* e) {
         std::string message = ZString(e->getMessage()).toUtf8();
         char text[512];
@@ -139,6 +140,7 @@ void Run(void* hInstance, int width, int height)
     } catch (...) {
         platform::window::showErrorBox("Error!", "Run - unknown exception!");
     }
+    return 1;
 }
 
 int WinMain(void* hInstance, void* hPrevInstance, const zdr::lang::jchar* commandLine, int showFlag)
@@ -157,6 +159,5 @@ int WinMain(void* hInstance, void* hPrevInstance, const zdr::lang::jchar* comman
                             width, height);
     // the window shows the device screen: the sizes chosen here are its size
     platform::display::setDeviceScreenSize(width, height);
-    Run(hInstance, width, height);
-    return 0;
+    return Run(hInstance, width, height);
 }

@@ -35,9 +35,9 @@ std::u16string copyCommandLine(const zdr::lang::jchar* line);
 
 }  // namespace host
 
-// Starts the program with the command line; answers 0.
+// Starts the program with the command line; answers the exit status (Run's).
 int WinMain(void* hInstance, void* hPrevInstance, const zdr::lang::jchar* commandLine, int showFlag);
 
 // Makes the engine, runs it and destroys it; an exception that escapes is
-// shown in an "Error!" box.
-void Run(void* hInstance, int width, int height);
+// shown in an "Error!" box. Answers 0, or 1 when the start or the run failed.
+int Run(void* hInstance, int width, int height);

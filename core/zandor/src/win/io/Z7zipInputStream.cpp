@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "PlatformArchive.h"
 #include "ZFileInputStream.h"
@@ -110,17 +111,11 @@ int32_t Z7zipInputStream::hashName(const std::string& bytes)
     return static_cast<int32_t>(h);
 }
 
-void Z7zipInputStream::openArchive(ZStringPtr name, ZStringPtr password)
-{
-    ArchiveState& state = archive();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.open)
-        closeLocked(state);
-    if (name.isNull())
-        throwCode(ZExceptionBase::NullPointerException);
-    if (!state.reader.open(ZFileInputStream::pathOf(name)))
-        throwCode(ZExceptionBase::IOException);
+namespace {
 
+// Builds the member index over the open reader. Caller holds the lock.
+void indexMembers(ArchiveState& state)
+{
     const std::vector<parchive::Member>& members = state.reader.members();
     int count = 0;
     for (const parchive::Member& m : members) {
@@ -132,9 +127,29 @@ void Z7zipInputStream::openArchive(ZStringPtr name, ZStringPtr password)
     for (size_t i = 0; i < members.size(); ++i) {
         if (members[i].directory)
             continue;
-        int32_t hash = hashName(narrow(members[i].units));
+        int32_t hash = Z7zipInputStream::hashName(narrow(members[i].units));
         state.buckets[static_cast<size_t>(bucketOf(hash, count))].push_back(
             IndexEntry{hash, static_cast<int>(i)});
+    }
+}
+
+} // namespace
+
+void Z7zipInputStream::openArchive(ZStringPtr name, ZStringPtr password)
+{
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.open)
+        closeLocked(state);
+    if (name.isNull())
+        throwCode(ZExceptionBase::NullPointerException);
+    try {
+        if (!state.reader.open(ZFileInputStream::pathOf(name)))
+            throwCode(ZExceptionBase::IOException);
+        indexMembers(state);
+    } catch (const std::bad_alloc&) {
+        closeLocked(state);
+        throwCode(ZExceptionBase::IOException);
     }
     state.open = true;
 }
@@ -158,12 +173,17 @@ Z7zipInputStreamPtr Z7zipInputStream::open(ZStringPtr name)
 {
     ArchiveState& state = archive();
     std::lock_guard<std::mutex> guard(state.lock);
-    int member = findMember(state, name);
-    if (member < 0)
+    Z7zipInputStreamPtr stream;
+    try {
+        int member = findMember(state, name);
+        if (member < 0)
+            throwCode(ZExceptionBase::IOException);
+        stream = new Z7zipInputStream();
+        if (!state.reader.extract(member, &stream->data) || stream->data.size() > 0x7FFFFFFF)
+            throwCode(ZExceptionBase::IOException);
+    } catch (const std::bad_alloc&) {
         throwCode(ZExceptionBase::IOException);
-    Z7zipInputStreamPtr stream = new Z7zipInputStream();
-    if (!state.reader.extract(member, &stream->data) || stream->data.size() > 0x7FFFFFFF)
-        throwCode(ZExceptionBase::IOException);
+    }
     stream->start = 0;
     stream->size = static_cast<int>(stream->data.size());
     stream->pos = 0;
@@ -174,7 +194,12 @@ int Z7zipInputStream::getMemberSize(ZStringPtr name)
 {
     ArchiveState& state = archive();
     std::lock_guard<std::mutex> guard(state.lock);
-    int member = findMember(state, name);
+    int member = -1;
+    try {
+        member = findMember(state, name);
+    } catch (const std::bad_alloc&) {
+        throwCode(ZExceptionBase::IOException);
+    }
     if (member < 0)
         return -1;
     std::int64_t size = state.reader.members()[static_cast<size_t>(member)].size;

@@ -6,6 +6,7 @@
 #include "PlatformClock.h"
 #include "PlatformFs.h"
 #include "PlatformRegistry.h"
+#include "PlatformShell.h"
 #include "ZStatics.h"
 
 namespace zdr {
@@ -116,7 +117,7 @@ int ZSystem::getIntProperty(ZStringPtr key)
     static const Fixed fixed[] = {
         {L"platform.type", 2},       {L"input.qwerty", -1},       {L"input.mouse", 0},
         {L"sound.stereo", 1},        {L"sound.bps", 16},          {L"sound.frequency", 44100},
-        {L"sound.sfx_channels", 32}, {L"sound.music_channels", 16}, {L"platform.browser", 1},
+        {L"sound.sfx_channels", 32}, {L"sound.music_channels", 16},
     };
     for (const Fixed& f : fixed) {
         if (key->equals(f.key))
@@ -128,6 +129,9 @@ int ZSystem::getIntProperty(ZStringPtr key)
         return platformType() == u"SmartPhone" ? 1 : 0;
     if (key->equals(L"system.eventbasedloop"))
         return isEventBasedLoop() ? 1 : 0;
+    // a desktop has a browser when one can be started
+    if (key->equals(L"platform.browser"))
+        return platform::shell::haveBrowser() ? 1 : 0;
     return -1;
 }
 

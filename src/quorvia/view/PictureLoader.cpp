@@ -1,0 +1,201 @@
+#include "PictureLoader.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "GameLib.h"
+#include "PlatformImage.h"
+#include "ZExceptionBase.h"
+#include "ZInputStream.h"
+
+using gamelib::GameLib;
+using platform::display::Surface;
+using zdr::io::ZInputStreamPtr;
+using zdr::lang::ZExceptionBase;
+using zdr::lang::ZStringPtr;
+using zdr::microedition::lcdui::ZImage;
+using zdr::microedition::lcdui::ZImagePtr;
+
+namespace quorvia {
+
+namespace {
+
+const int CHUNK = 64 * 1024;
+const wchar_t* const EXTENSIONS[] = {L".png", L".jpg"};
+
+// Every byte of the stream; false when reading failed.
+bool readAll(ZInputStreamPtr in, std::vector<std::uint8_t>& out)
+{
+    try {
+        for (;;) {
+            std::size_t had = out.size();
+            out.resize(had + CHUNK);
+            int n = in->read(out.data() + had, CHUNK);
+            out.resize(had + (n > 0 ? std::size_t(n) : 0));
+            if (n <= 0) {
+                break;
+            }
+        }
+    } catch (ZExceptionBase* e) {
+        GameLib::closeQuietly(in);
+        if (!e->isA(ZExceptionBase::Exception)) {
+            throw;
+        }
+        delete e;
+        return false;
+    }
+    GameLib::closeQuietly(in);
+    return true;
+}
+
+// The bytes of the picture; empty when it is missing or unreadable.
+std::vector<std::uint8_t> pictureBytes(ZStringPtr name)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const wchar_t* extension : EXTENSIONS) {
+        ZInputStreamPtr in = GameLib::openResource(name + extension);
+        if (in.isNull()) {
+            continue;
+        }
+        if (!readAll(in, bytes)) {
+            bytes.clear();
+        }
+        break;
+    }
+    return bytes;
+}
+
+// The threads that decode pictures for the whole program, in the order
+// they are asked for: a fixed few keep the allocator to as many more
+// arenas, where a thread per picture would leave one behind for each
+// picture decoded at the same time. Decodes not started when the program
+// ends are dropped (their futures are broken).
+class DecodeWorker {
+public:
+    static constexpr std::size_t THREADS = 2;
+
+    static DecodeWorker& instance()
+    {
+        static DecodeWorker worker;
+        return worker;
+    }
+
+    std::future<Surface*> decode(std::vector<std::uint8_t> bytes)
+    {
+        std::packaged_task<Surface*()> job([data = std::move(bytes)]() {
+            return platform::image::loadMemory(data.data(), data.data() + data.size());
+        });
+        std::future<Surface*> result = job.get_future();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            jobs.push_back(std::move(job));
+            if (threads.size() < THREADS) {
+                threads.emplace_back([this] { run(); });
+            }
+        }
+        wake.notify_one();
+        return result;
+    }
+
+    ~DecodeWorker()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+
+private:
+    DecodeWorker() = default;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [this] { return stopping || !jobs.empty(); });
+            if (stopping) {
+                return;
+            }
+            std::packaged_task<Surface*()> job = std::move(jobs.front());
+            jobs.pop_front();
+            hold.unlock();
+            job();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<Surface*()>> jobs;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+// The decoded surface, or null when decoding failed or was dropped.
+Surface* resultOf(std::future<Surface*>& decoding)
+{
+    try {
+        return decoding.get();
+    } catch (const std::future_error&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+PictureLoader::~PictureLoader()
+{
+    cancel();
+}
+
+void PictureLoader::start(ZStringPtr name)
+{
+    cancel();
+    std::vector<std::uint8_t> bytes = pictureBytes(name);
+    if (bytes.empty()) {
+        std::promise<Surface*> none;
+        none.set_value(nullptr);
+        decoding = none.get_future();
+    } else {
+        decoding = DecodeWorker::instance().decode(std::move(bytes));
+    }
+    started = true;
+}
+
+bool PictureLoader::isReady() const
+{
+    return started && decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+ZImagePtr PictureLoader::take()
+{
+    if (!started) {
+        return ZImagePtr();
+    }
+    started = false;
+    Surface* decoded = resultOf(decoding);
+    if (decoded == nullptr) {
+        return ZImagePtr();
+    }
+    return ZImagePtr(new ZImage(decoded));
+}
+
+void PictureLoader::cancel()
+{
+    if (started) {
+        started = false;
+        delete resultOf(decoding);
+    }
+}
+
+}  // namespace quorvia
