@@ -3,7 +3,7 @@
 # (-DQUORVIA_SANITIZE=ON) into a build folder of its own and runs ctest
 # there. A memory error, a leak or undefined behaviour fails the test it
 # happens in (UBSan stops at the first report). The data set of the normal
-# build is used; it is made there when missing.
+# build is used; it is made (or brought up to date) there first.
 # usage: tools/sanitize-tests.sh [sanitizer build dir] [normal build dir] [-- ctest arguments]
 #        (default: build-sanitize, build)
 set -euo pipefail
@@ -15,9 +15,7 @@ shift $(( $# < 2 ? $# : 2 ))
 [ "${1:-}" != "--" ] || shift
 jobs="${QUORVIA_JOBS:-6}"
 
-if [ ! -f "$normal/game/game.dat" ]; then
-    "$here/tools/build-data.sh" "$normal"
-fi
+"$here/tools/build-data.sh" "$normal"
 cmake -S "$here" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVIA_SANITIZE=ON -DQUORVIA_BENCH=OFF >/dev/null
 cmake --build "$sanitize" -j "$jobs"
 # the game tests read the data set from the build's own game folder
