@@ -41,7 +41,8 @@ bool convertToSample(const SDL_AudioSpec& wavFormat, Uint8* buffer, Uint32 lengt
     out.channels = channels;
     if (built == 0) {
         out.samples.resize(length / sizeof(int16_t));
-        if (length > 0) std::memcpy(out.samples.data(), buffer, out.samples.size() * sizeof(int16_t));
+        // less than one sample leaves the store empty, and its data() null
+        if (!out.samples.empty()) std::memcpy(out.samples.data(), buffer, out.samples.size() * sizeof(int16_t));
     } else {
         std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult) + 16);
         if (length > 0) std::memcpy(work.data(), buffer, length);

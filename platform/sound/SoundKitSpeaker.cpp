@@ -35,6 +35,12 @@ void rememberNoDevice() {
 int leftGain(int pan) { return pan <= PAN_CENTRE ? 256 : ((PAN_MAX - pan) * 256) / (PAN_MAX - PAN_CENTRE); }
 int rightGain(int pan) { return pan >= PAN_CENTRE ? 256 : (pan * 256) / PAN_CENTRE; }
 
+// The value frac / 65536 of the way from a to b; the step between two
+// full-scale samples times frac does not fit an int.
+int between(int16_t a, int16_t b, int frac) {
+    return a + static_cast<int>((static_cast<int64_t>(b - a) * frac) >> 16);
+}
+
 int16_t clampSample(int32_t v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
@@ -90,9 +96,9 @@ void Speaker::Impl::mixSample(ChannelState& s, int frames) {
         int frac = static_cast<int>((s.position >> 16) & 0xFFFF);
         const int16_t* a = samples + index * stride;
         const int16_t* b = samples + next * stride;
-        int left = a[0] + (((b[0] - a[0]) * frac) >> 16);
+        int left = between(a[0], b[0], frac);
         int right = left;
-        if (stride == 2) right = a[1] + (((b[1] - a[1]) * frac) >> 16);
+        if (stride == 2) right = between(a[1], b[1], frac);
         if (volume > 0) addFrame(acc, left, right, volume, s.pan);
         s.position += s.step;
     }

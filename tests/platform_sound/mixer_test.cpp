@@ -199,6 +199,32 @@ TEST_F(MixerTest, LowerRateSampleIsStretched) {
     EXPECT_FALSE(speaker.channel(n)->isPlaying());
 }
 
+// Between two full-scale samples of opposite sign the stretched output
+// lies on the line from one to the other, in mono and in stereo.
+TEST_F(MixerTest, StretchedFullScaleStepsAreInterpolatedWithoutWrapping) {
+    struct Case {
+        int channels;
+        int16_t from, to;
+    };
+    const Case cases[] = {{1, -32768, 32767}, {1, 32767, -32768}, {2, -32768, 32767}, {2, 32767, -32768}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.from << " to " << c.to);
+        std::vector<int16_t> samples;
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < c.channels; ++k) samples.push_back(i % 2 == 0 ? c.from : c.to);
+        Sound sound;
+        // three quarters of the output rate: the second output frame lies
+        // three quarters of the way from the first sample to the second
+        loadSound(sound, testsound::wav16(samples, c.channels, RATE * 3 / 4));
+        speaker.playSound(sound, PLAY_ANY_CHANNEL);
+        std::vector<int16_t> out = mix(2);
+        int expected = c.from + (c.to - c.from) * 3 / 4;
+        EXPECT_NEAR(expected, out[2], 16);
+        EXPECT_NEAR(expected, out[3], 16);
+        speaker.stopSounds();
+    }
+}
+
 TEST_F(MixerTest, EightBitPcmIsCentredOnZero) {
     Sound sound;
     loadSound(sound, testsound::wav8(std::vector<uint8_t>(100, 200), 1, RATE));
