@@ -3,8 +3,11 @@
 // exception or in sizes that stay in range, never in a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text_support.h"
 #include "ZExceptionBase.h"
@@ -30,40 +33,66 @@ protected:
 std::wstring nested(int depth, const wchar_t* inside)
 {
     std::wstring out;
+    out.reserve(3 * std::size_t(depth) + 8);
     for (int i = 0; i < depth; i++) out += L"<p>";
     return out + inside;
 }
 
+// paragraphs inside paragraphs below chunk, walked without recursion
 int treeDepth(const GUITextChunk* chunk)
 {
+    std::vector<std::pair<const GUITextChunk*, int>> open{{chunk, 0}};
     int deepest = 0;
-    for (int i = 0; i < chunk->getChildCount(); i++) {
-        const GUITextChunk* child = chunk->getChild(i);
-        if (child->type == GUITextChunk::CHUNK_PARAGRAPH) deepest = std::max(deepest, 1 + treeDepth(child));
+    while (!open.empty()) {
+        auto [at, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < at->getChildCount(); i++) {
+            const GUITextChunk* child = at->getChild(i);
+            if (child->type == GUITextChunk::CHUNK_PARAGRAPH) open.push_back({child, depth + 1});
+        }
     }
     return deepest;
 }
 
-TEST_F(MarkupLimits, NestingUpToTheLimitIsLaidOutAndDrawn)
+// Paragraphs left open nest until the text ends, each a line below the
+// one it stands in; the deepest text the toolkit takes is parsed, laid out,
+// drawn and destroyed like a shallow one.
+TEST_F(MarkupLimits, OpenParagraphsUpToTheLimitAreLaidOutAndDrawn)
 {
-    GUITextPtr text = new GUIText();
-    text->setText(ZStringPtr(nested(GUIText::MAX_NESTING, L"xx").c_str()));
-    // each level adds the empty line above its child and the line after it
-    EXPECT_EQ(text->getHeight(100), 24 * GUIText::MAX_NESTING + 12);
+    for (int depth : {33, 10000, GUIText::MAX_NESTING}) {
+        GUITextPtr text = new GUIText();
+        text->setText(ZStringPtr(nested(depth, L"xx").c_str()));
+        // each level adds the empty line above its child and the line after it
+        EXPECT_EQ(text->getHeight(100), 24 * depth + 12) << depth;
+        EXPECT_EQ(treeDepth(text->root.get()), depth);
+        ZImagePtr picture = filledImage(100, 20, 0xFFFFFF);
+        text->draw(picture->getGraphics(), 0, -12 * depth, 100, 20);
+        EXPECT_EQ(picture->getGraphics()->getSurface()->pixel(5, 5), 0x001F) << depth;
+        text = nullptr;
+    }
+}
+
+// Open paragraphs count across tokens: the token's mark-up nests inside
+// the paragraphs around the tag.
+TEST_F(MarkupLimits, OpenParagraphsInATokenCountWithThoseAroundIt)
+{
+    engine->setResource(ZStringPtr(L"%OPEN%"), ZStringPtr(L"<p>yy"));
+    GUITextPtr text = parsed((nested(GUIText::MAX_NESTING - 1, L"") + L"<token token=%OPEN%>").c_str());
     EXPECT_EQ(treeDepth(text->root.get()), GUIText::MAX_NESTING);
-    ZImagePtr picture = filledImage(100, 20, 0xFFFFFF);
-    text->draw(picture->getGraphics(), 0, -12 * GUIText::MAX_NESTING, 100, 20);
-    EXPECT_EQ(picture->getGraphics()->getSurface()->pixel(5, 5), 0x001F);
+    text = new GUIText();
+    text->setText(ZStringPtr((nested(GUIText::MAX_NESTING, L"") + L"<token token=%OPEN%>").c_str()));
+    EXPECT_ZTHROW(text->validate(), ZExceptionBase::StringIndexOutOfBoundsException);
 }
 
 // Past the limit the parse stops as for other malformed mark-up; the
 // paragraphs parsed so far stay, no deeper than the limit.
-TEST_F(MarkupLimits, NestingPastTheLimitThrowsAndKeepsAShallowTree)
+TEST_F(MarkupLimits, NestingPastTheLimitThrowsAndKeepsTheTreeSoFar)
 {
-    engine->setResource(ZStringPtr(L"%DEEP%"), ZStringPtr(nested(50000, L"x").c_str()));
+    engine->setResource(ZStringPtr(L"%DEEP%"), ZStringPtr(nested(GUIText::MAX_NESTING + 1, L"x").c_str()));
     const std::wstring cases[] = {
         nested(GUIText::MAX_NESTING + 1, L"xx"),
-        nested(40000, L"xx"),
+        nested(4 * GUIText::MAX_NESTING, L"xx"),
         L"a <token token=%DEEP%> b",
         L"<p><p>a</p></p>" + nested(GUIText::MAX_NESTING + 1, L""),
     };
