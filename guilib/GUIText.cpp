@@ -67,8 +67,9 @@ int parseMargin(ZStringPtr value) { return std::max(0, ZInteger::parseInt(value)
 
 // A decimal pixel size, read as ZInteger::parseInt reads it (blanks, a
 // sign, the digits up to the first other character) but taken to the
-// nearest of 1 .. MAX_FONT_PIXELS instead of wrapping: a font too big to
-// draw, or of no size, is never asked for.
+// nearest of -MAX_FONT_PIXELS .. MAX_FONT_PIXELS instead of wrapping, so
+// that a font too big to draw is never asked for. 0 and negative sizes
+// keep their meaning: the default and a character height.
 int parsePixelSize(ZStringPtr value)
 {
     ZInteger::parseInt(value, 10);  // not a number: NumberFormatException
@@ -81,7 +82,7 @@ int parsePixelSize(ZStringPtr value)
     int size = 0;
     for (; i < length && units[i] >= '0' && units[i] <= '9'; i++)
         size = std::min(size * 10 + (units[i] - '0'), GUIText::MAX_FONT_PIXELS);
-    return negative ? 1 : std::max(size, 1);
+    return negative ? -size : size;
 }
 
 bool isWordType(int type)

@@ -39,7 +39,9 @@ public:
     // Parsing, layout, drawing and the chunks' destructor walk the tree with
     // stacks of their own, so this bounds the work, not the call stack.
     static constexpr int MAX_NESTING = 1 << 16;
-    // pixel sizes of system fonts are kept within 1 .. MAX_FONT_PIXELS
+    // pixel sizes of system fonts are kept within -MAX_FONT_PIXELS ..
+    // MAX_FONT_PIXELS (0 and below ask for a character height, as the
+    // system font does)
     static constexpr int MAX_FONT_PIXELS = 512;
     // sizes and places of the layout saturate at this many pixels, so that
     // a place plus a size still fits an int

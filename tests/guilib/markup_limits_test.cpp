@@ -117,8 +117,10 @@ TEST_F(MarkupLimits, ClosedParagraphsDoNotAddUp)
     EXPECT_EQ(text->root->getChildCount(), 2 * GUIText::MAX_NESTING);
 }
 
-// A pixel size outside 1..512 is taken as the nearest end of that range.
-TEST_F(MarkupLimits, SystemFontPixelSizesStayInRange)
+// Pixel sizes are asked of the system font as written, 0 (its default)
+// and negative ones (a character height) included; past 512 either way
+// they are taken as 512.
+TEST_F(MarkupLimits, SystemFontPixelSizesUpTo512EitherWay)
 {
     const std::pair<const wchar_t*, int> cases[] = {
         {L"2147483648", GUIText::MAX_FONT_PIXELS},
@@ -127,9 +129,11 @@ TEST_F(MarkupLimits, SystemFontPixelSizesStayInRange)
         {L"512", 512},
         {L"12", 12},
         {L"1", 1},
-        {L"0", 1},
-        {L"-7", 1},
-        {L"-2147483648", 1},
+        {L"0", 0},
+        {L"-7", -7},
+        {L"-512", -512},
+        {L"-513", -GUIText::MAX_FONT_PIXELS},
+        {L"-2147483648", -GUIText::MAX_FONT_PIXELS},
     };
     for (const auto& c : cases) {
         std::wstring markup = std::wstring(L"<font face=system size=") + c.first + L">ab";
@@ -139,9 +143,15 @@ TEST_F(MarkupLimits, SystemFontPixelSizesStayInRange)
         ASSERT_EQ(font->font.get(), ZFont::getFont(ZFont::FACE_SYSTEM, 0, c.second, ZFont::MODE_PIXELS).get())
             << ZStringPtr(c.first)->toUtf8();
         int height = text->getHeight(1000);
-        EXPECT_GE(height, 1);
+        // the line is as high as the base font (12) at least
+        EXPECT_EQ(height, std::max(12, font->font->getHeight())) << ZStringPtr(c.first)->toUtf8();
         EXPECT_LE(height, 2 * GUIText::MAX_FONT_PIXELS) << ZStringPtr(c.first)->toUtf8();
     }
+    // size 0 is the system font's default: 12 pixels em, a 14 pixel line
+    GUITextPtr zero = parsed(L"<font face=system size=0>ab");
+    EXPECT_EQ(zero->getHeight(1000), 14);
+    GUITextPtr characters = parsed(L"<font face=system size=-12>ab");
+    EXPECT_EQ(characters->getHeight(1000), 14);
 }
 
 TEST_F(MarkupLimits, NegativeMarginsCountAsNone)
