@@ -62,9 +62,6 @@ int extent(std::int64_t value)
     return int(std::clamp<std::int64_t>(value, -GUIText::MAX_EXTENT, GUIText::MAX_EXTENT));
 }
 
-// A margin takes room; it never gives any back.
-int parseMargin(ZStringPtr value) { return std::max(0, ZInteger::parseInt(value)); }
-
 // A decimal pixel size, read as ZInteger::parseInt reads it (blanks, a
 // sign, the digits up to the first other character) but taken to the
 // nearest of -MAX_FONT_PIXELS .. MAX_FONT_PIXELS instead of wrapping, so
@@ -344,13 +341,13 @@ void GUIText::applyAttribute(GUITextChunk* chunk, ZStringPtr name, ZStringPtr va
                              TagAttributes& found)
 {
     if (name->equals(L"margin-left")) {
-        chunk->marginLeft = parseMargin(value);
+        chunk->marginLeft = ZInteger::parseInt(value);
     } else if (name->equals(L"margin-top")) {
-        chunk->marginTop = parseMargin(value);
+        chunk->marginTop = ZInteger::parseInt(value);
     } else if (name->equals(L"margin-right")) {
-        chunk->marginRight = parseMargin(value);
+        chunk->marginRight = ZInteger::parseInt(value);
     } else if (name->equals(L"margin-bottom")) {
-        chunk->marginBottom = parseMargin(value);
+        chunk->marginBottom = ZInteger::parseInt(value);
     } else if (name->equals(L"align")) {
         ZStringPtr v = value->toLowerCase();
         if (v->equals(L"left") || v->equals(L"top")) chunk->align = 0;
@@ -462,10 +459,11 @@ void GUIText::measureChunk(GUITextChunk* chunk)
     } else {
         return;
     }
+    // negative margins draw into the neighbours' room, down to an empty box
     chunk->x = 0;
     chunk->y = 0;
-    chunk->w = extent(std::int64_t(size.x) + chunk->marginLeft + chunk->marginRight);
-    chunk->h = extent(std::int64_t(size.y) + chunk->marginTop + chunk->marginBottom);
+    chunk->w = extent(std::max<std::int64_t>(0, std::int64_t(size.x) + chunk->marginLeft + chunk->marginRight));
+    chunk->h = extent(std::max<std::int64_t>(0, std::int64_t(size.y) + chunk->marginTop + chunk->marginBottom));
 }
 
 int GUIText::layout(int width)

@@ -154,17 +154,42 @@ TEST_F(MarkupLimits, SystemFontPixelSizesUpTo512EitherWay)
     EXPECT_EQ(characters->getHeight(1000), 14);
 }
 
-TEST_F(MarkupLimits, NegativeMarginsCountAsNone)
+// A picture's box is the picture and its margins, whatever their sign, and
+// the picture is drawn at the box plus its left and top margins; margins
+// that take more than the picture leave an empty box.
+TEST_F(MarkupLimits, NegativeMarginsNarrowTheBoxDownToEmpty)
 {
-    GUITextPtr text =
-        parsed(L"<img src=%LOGO% margin-left=-50 margin-top=-5 margin-right=-16 margin-bottom=-2147483648>");
+    GUITextPtr text = parsed(L"<img src=%LOGO% margin-left=-5 margin-top=-3 margin-right=2 margin-bottom=1>");
     GUITextChunk* image = text->root->getChild(0);
-    EXPECT_EQ(image->marginLeft, 0);
-    EXPECT_EQ(image->marginTop, 0);
-    EXPECT_EQ(image->marginRight, 0);
-    EXPECT_EQ(image->marginBottom, 0);
-    EXPECT_EQ(image->w, 20);
-    EXPECT_EQ(image->h, 10);
+    EXPECT_EQ(image->marginLeft, -5);
+    EXPECT_EQ(image->marginTop, -3);
+    EXPECT_EQ(image->w, 17);
+    EXPECT_EQ(image->h, 8);
+    ZImagePtr picture = filledImage(60, 40, 0xFFFFFF);
+    text->draw(picture->getGraphics(), 10, 10, 50, 30);
+    const auto* surface = picture->getGraphics()->getSurface();
+    EXPECT_EQ(surface->pixel(5, 7), 0xF800);
+    EXPECT_EQ(surface->pixel(24, 16), 0xF800);
+    EXPECT_EQ(surface->pixel(4, 7), 0xFFFF);
+    EXPECT_EQ(surface->pixel(5, 6), 0xFFFF);
+    EXPECT_EQ(surface->pixel(25, 16), 0xFFFF);
+
+    const wchar_t* emptied[] = {
+        L"<img src=%LOGO% margin-left=-50 margin-top=-5 margin-right=-16 margin-bottom=-2147483648>",
+        L"<img src=%LOGO% margin-left=-2147483648 margin-top=-2147483648 margin-right=-2147483648 "
+        L"margin-bottom=-2147483648>",
+        L"<img src=%LOGO% margin-left=-20 margin-top=-10>",
+    };
+    for (const wchar_t* markup : emptied) {
+        GUITextPtr empty = parsed(markup);
+        GUITextChunk* box = empty->root->getChild(0);
+        EXPECT_EQ(box->w, 0) << ZStringPtr(markup)->toUtf8();
+        EXPECT_EQ(box->h, 0) << ZStringPtr(markup)->toUtf8();
+        EXPECT_EQ(empty->getWidth(100), 0);
+        EXPECT_EQ(empty->getHeight(100), 12);
+        ZImagePtr clear = filledImage(60, 40, 0xFFFFFF);
+        empty->draw(clear->getGraphics(), 10, 10, 50, 30);
+    }
 }
 
 // Sizes add up to at most MAX_EXTENT instead of wrapping round.
