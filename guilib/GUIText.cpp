@@ -62,13 +62,11 @@ int extent(std::int64_t value)
     return int(std::clamp<std::int64_t>(value, -GUIText::MAX_EXTENT, GUIText::MAX_EXTENT));
 }
 
-// A margin takes room; it never gives any back.
-int parseMargin(ZStringPtr value) { return std::max(0, ZInteger::parseInt(value)); }
-
 // A decimal pixel size, read as ZInteger::parseInt reads it (blanks, a
 // sign, the digits up to the first other character) but taken to the
-// nearest of 1 .. MAX_FONT_PIXELS instead of wrapping: a font too big to
-// draw, or of no size, is never asked for.
+// nearest of -MAX_FONT_PIXELS .. MAX_FONT_PIXELS instead of wrapping, so
+// that a font too big to draw is never asked for. 0 and negative sizes
+// keep their meaning: the default and a character height.
 int parsePixelSize(ZStringPtr value)
 {
     ZInteger::parseInt(value, 10);  // not a number: NumberFormatException
@@ -81,7 +79,7 @@ int parsePixelSize(ZStringPtr value)
     int size = 0;
     for (; i < length && units[i] >= '0' && units[i] <= '9'; i++)
         size = std::min(size * 10 + (units[i] - '0'), GUIText::MAX_FONT_PIXELS);
-    return negative ? 1 : std::max(size, 1);
+    return negative ? -size : size;
 }
 
 bool isWordType(int type)
@@ -179,16 +177,20 @@ void GUIText::parse()
     dropLayout();
     if (source.isNull()) return;
     root = new GUITextChunk(GUITextChunk::CHUNK_PARAGRAPH, 0);
-    ZStringPtr text = source;
-    parseContent(root.get(), text.get(), 0, 0, 0);
+    std::vector<ParseLevel> open;
+    open.push_back({root.get(), source, 0, 0, 0, false});
+    while (!open.empty()) parseContent(open);
 }
 
-int GUIText::parseContent(GUITextChunk* paragraph, ZString* text, int start, int depth, int level)
+void GUIText::parseContent(std::vector<ParseLevel>& open)
 {
+    const std::size_t innermost = open.size() - 1;
+    GUITextChunk* paragraph = open[innermost].paragraph;
+    ZString* text = open[innermost].text.get();
     const jchar* units = text->units();
     int length = text->length();
     int wordStart = -1;
-    int i = start;
+    int i = open[innermost].at;
     while (i < length) {
         jchar c = units[i];
         if (isBlank(c) || c == '\n' || c == '<') {
@@ -201,8 +203,15 @@ int GUIText::parseContent(GUITextChunk* paragraph, ZString* text, int start, int
             continue;
         }
         if (c == '<') {
-            int next = parseTag(paragraph, text, i, depth, level);
-            if (next < 0) return -next;  // a closing tag ended this level
+            int next = parseTag(open, i);
+            if (next < 0) {
+                // a closing tag ended this level
+                endLevel(open, -next);
+                return;
+            }
+            open[innermost].at = next;
+            // a paragraph or a token is parsed before this level goes on
+            if (open.size() > innermost + 1) return;
             i = next;
             continue;
         }
@@ -210,7 +219,16 @@ int GUIText::parseContent(GUITextChunk* paragraph, ZString* text, int start, int
         i++;
     }
     if (wordStart >= 0) addWord(paragraph, units + wordStart, length - wordStart);
-    return length;
+    endLevel(open, length);
+}
+
+// A paragraph goes on in the text around it, so that text resumes where
+// the paragraph stopped; after a token's mark-up it resumes after the tag.
+void GUIText::endLevel(std::vector<ParseLevel>& open, int stoppedAt)
+{
+    bool token = open.back().token;
+    open.pop_back();
+    if (!open.empty() && !token) open.back().at = stoppedAt;
 }
 
 void GUIText::addWord(GUITextChunk* paragraph, const jchar* units, int length)
@@ -223,29 +241,30 @@ void GUIText::addWord(GUITextChunk* paragraph, const jchar* units, int length)
     paragraph->addChild(chunk);
 }
 
-// Answers where parsing goes on, or minus that index when a closing tag
-// ends the level being parsed.
-int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int depth, int level)
+int GUIText::parseTag(std::vector<ParseLevel>& open, int tagStart)
 {
-    int nameEnd = findTagBreak(text, open + 1);
+    ParseLevel current = open.back();
+    GUITextChunk* paragraph = current.paragraph;
+    ZString* text = current.text.get();
+    int nameEnd = findTagBreak(text, tagStart + 1);
     if (nameEnd < 0) badIndex();
-    int close = text->indexOf(jchar('>'), open + 1);
+    int close = text->indexOf(jchar('>'), tagStart + 1);
     // a tag that never closes cannot be skipped
     if (close < 0) badIndex();
     int end = close + 1;
-    if (nameEnd == open + 1) badIndex();
-    ZStringPtr name = text->substring(open + 1, nameEnd)->toLowerCase();
+    if (nameEnd == tagStart + 1) badIndex();
+    ZStringPtr name = text->substring(tagStart + 1, nameEnd)->toLowerCase();
     TagAttributes found;
 
     if (name->charAt(0) == '/') return -end;
     if (name->equals(L"p")) {
-        // deeper than any real text: malformed, before the stack runs out
-        if (level >= MAX_NESTING) badIndex();
+        if (current.level >= MAX_NESTING) badIndex();
         GUITextChunkPtr scratch = new GUITextChunk(GUITextChunk::CHUNK_PARAGRAPH, 0);
         parseAttributes(scratch.get(), text, nameEnd, false, found);
         GUITextChunkPtr inner = new GUITextChunk(GUITextChunk::CHUNK_PARAGRAPH, 0);
         paragraph->addChild(inner);
-        return parseContent(inner.get(), text, end, depth, level + 1);
+        open.push_back({inner.get(), current.text, end, current.depth, current.level + 1, false});
+        return end;
     }
     if (name->equals(L"br")) {
         paragraph->addChild(new GUITextChunk(GUITextChunk::CHUNK_BREAK, 0));
@@ -264,7 +283,7 @@ int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int dept
     bool fontTag = type == GUITextChunk::CHUNK_FONT;
     parseAttributes(chunk.get(), text, nameEnd, fontTag, found);
     if (name->equals(L"token")) {
-        if (!found.token.isNull()) insertToken(paragraph, found.token, depth, level);
+        if (!found.token.isNull()) insertToken(open, found.token);
         return end;
     }
     // a token attribute made the tag a word
@@ -276,16 +295,17 @@ int GUIText::parseTag(GUITextChunk* paragraph, ZString* text, int open, int dept
 
 // The named mark-up takes the tag's place; a name without mark-up is shown
 // as written, and so is a token nested too deep to be anything but a loop.
-void GUIText::insertToken(GUITextChunk* paragraph, ZStringPtr name, int depth, int level)
+void GUIText::insertToken(std::vector<ParseLevel>& open, ZStringPtr name)
 {
-    ZStringPtr content = name;
-    if (depth < MAX_TOKEN_DEPTH) {
-        ZObjectPtr resource = getResource(name);
-        if (!zcast<ZString>(resource).isNull()) content = zcast<ZString>(resource);
-        parseContent(paragraph, content.get(), 0, depth + 1, level);
+    ParseLevel current = open.back();
+    if (current.depth >= MAX_TOKEN_DEPTH) {
+        addWord(current.paragraph, name->units(), name->length());
         return;
     }
-    addWord(paragraph, name->units(), name->length());
+    ZStringPtr content = name;
+    ZObjectPtr resource = getResource(name);
+    if (!zcast<ZString>(resource).isNull()) content = zcast<ZString>(resource);
+    open.push_back({current.paragraph, content, 0, current.depth + 1, current.level, true});
 }
 
 void GUIText::parseAttributes(GUITextChunk* chunk, ZString* text, int from, bool fontTag, TagAttributes& found)
@@ -321,13 +341,13 @@ void GUIText::applyAttribute(GUITextChunk* chunk, ZStringPtr name, ZStringPtr va
                              TagAttributes& found)
 {
     if (name->equals(L"margin-left")) {
-        chunk->marginLeft = parseMargin(value);
+        chunk->marginLeft = ZInteger::parseInt(value);
     } else if (name->equals(L"margin-top")) {
-        chunk->marginTop = parseMargin(value);
+        chunk->marginTop = ZInteger::parseInt(value);
     } else if (name->equals(L"margin-right")) {
-        chunk->marginRight = parseMargin(value);
+        chunk->marginRight = ZInteger::parseInt(value);
     } else if (name->equals(L"margin-bottom")) {
-        chunk->marginBottom = parseMargin(value);
+        chunk->marginBottom = ZInteger::parseInt(value);
     } else if (name->equals(L"align")) {
         ZStringPtr v = value->toLowerCase();
         if (v->equals(L"left") || v->equals(L"top")) chunk->align = 0;
@@ -439,10 +459,11 @@ void GUIText::measureChunk(GUITextChunk* chunk)
     } else {
         return;
     }
+    // negative margins draw into the neighbours' room, down to an empty box
     chunk->x = 0;
     chunk->y = 0;
-    chunk->w = extent(std::int64_t(size.x) + chunk->marginLeft + chunk->marginRight);
-    chunk->h = extent(std::int64_t(size.y) + chunk->marginTop + chunk->marginBottom);
+    chunk->w = extent(std::max<std::int64_t>(0, std::int64_t(size.x) + chunk->marginLeft + chunk->marginRight));
+    chunk->h = extent(std::max<std::int64_t>(0, std::int64_t(size.y) + chunk->marginTop + chunk->marginBottom));
 }
 
 int GUIText::layout(int width)
@@ -508,111 +529,136 @@ void GUIText::placeFloats(GUITextChunk* paragraph, int width, GUIRect& leftFloat
     }
 }
 
-// Places, line heights and edges are worked out in 64 bits and stored
-// saturated (extent), so that no margin or picture size can wrap them.
+// Nested paragraphs are laid out in a stack of their own: each waits, at
+// the line below its words, for the heights of those inside it.
 int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
 {
-    GUIFontPtr base = getBaseFont();
-    requireNonNull(base.get());
-    GUIFontPtr cur = base;
-    std::int64_t lh = cur->getHeight();
-    int blank = base->stringWidth(ZStringPtr(L" "));
-    int align = defaultAlign & ALIGN_HORIZONTAL_MASK;
-    int count = paragraph->getChildCount();
-    if (count == 0) return 0;
+    std::vector<ParagraphLayout> open;
+    open.push_back(startParagraph(paragraph, width));
+    while (true) {
+        GUITextChunk* nested = layoutUntilNested(open.back(), width);
+        if (nested != nullptr) {
+            open.push_back(startParagraph(nested, width));
+            continue;
+        }
+        int laidOut = finishParagraph(open.back());
+        open.pop_back();
+        if (open.empty()) return laidOut;
+        resumeAfterNested(open.back(), laidOut, width);
+    }
+}
 
-    GUIRect leftFloat;
-    GUIRect rightFloat;
-    placeFloats(paragraph, width, leftFloat, rightFloat);
-    std::int64_t left = leftFloat.w;
-    std::int64_t right = std::int64_t(width) - rightFloat.w;
-    std::int64_t y = 0;
-    int next = 0;
-    // a word already stands on the current line (in an earlier segment)
-    bool lineHasWords = false;
+GUIText::ParagraphLayout GUIText::startParagraph(GUITextChunk* paragraph, int width)
+{
+    ParagraphLayout p;
+    p.paragraph = paragraph;
+    p.base = getBaseFont();
+    requireNonNull(p.base.get());
+    p.cur = p.base;
+    p.lh = p.cur->getHeight();
+    p.blank = p.base->stringWidth(ZStringPtr(L" "));
+    p.align = defaultAlign & ALIGN_HORIZONTAL_MASK;
+    p.count = paragraph->getChildCount();
+    p.y = 0;
+    p.next = 0;
+    p.lineHasWords = false;
+    p.left = 0;
+    p.right = width;
+    if (p.count == 0) return p;
+    placeFloats(paragraph, width, p.leftFloat, p.rightFloat);
+    p.left = p.leftFloat.w;
+    p.right = std::int64_t(width) - p.rightFloat.w;
+    return p;
+}
 
-    while (next < count) {
+// Places, line heights and edges are worked out in 64 bits and stored
+// saturated (extent), so that no margin or picture size can wrap them.
+GUITextChunk* GUIText::layoutUntilNested(ParagraphLayout& p, int width)
+{
+    GUITextChunk* paragraph = p.paragraph;
+    int count = p.count;
+    while (p.next < count) {
         std::int64_t used = 0;
         int n = 0;
         int placed = 0;
         bool overflow = false;
         bool wide = false;
-        std::int64_t free = right - left;
-        for (int i = next; i < count; i++) {
+        std::int64_t free = p.right - p.left;
+        for (int i = p.next; i < count; i++) {
             GUITextChunk* chunk = paragraph->getChild(i);
             if (chunk->type == GUITextChunk::CHUNK_FONT) {
                 GUIFontPtr switched = zcast<GUIFont>(chunk->content);
-                cur = switched.isNull() ? base : switched;
+                p.cur = switched.isNull() ? p.base : switched;
                 n++;
                 continue;
             }
             if (wide || !isWordType(chunk->type)) break;
             if (chunk->type == GUITextChunk::CHUNK_TEXT && chunk->font.isNull()) {
-                chunk->font = cur;
+                chunk->font = p.cur;
                 measureChunk(chunk);
             }
             if (free < chunk->w) {
                 overflow = true;
-                if (placed > 0 || lineHasWords) break;
+                if (placed > 0 || p.lineHasWords) break;
                 // alone on its line, with its own width and height
                 wide = true;
-                lh = std::max<std::int64_t>(lh, chunk->h);
+                p.lh = std::max<std::int64_t>(p.lh, chunk->h);
                 used = chunk->w;
                 free = 0;
                 n++;
                 placed++;
                 continue;
             }
-            lh = std::max<std::int64_t>(lh, chunk->h);
-            used += chunk->w + blank;
-            free -= chunk->w + blank;
+            p.lh = std::max<std::int64_t>(p.lh, chunk->h);
+            used += chunk->w + p.blank;
+            free -= chunk->w + p.blank;
             n++;
             placed++;
         }
-        if (placed > 0) lineHasWords = true;
+        if (placed > 0) p.lineHasWords = true;
         if (used > 0 && !wide) {
-            used -= blank;
-            free += blank;
+            used -= p.blank;
+            free += p.blank;
         }
         widest = std::max(widest, extent(used));
 
-        int segmentAlign = wide ? ALIGN_LEFT : align & ALIGN_HORIZONTAL_MASK;
-        std::int64_t x0 = left;
-        std::int64_t gap = blank;
+        int segmentAlign = wide ? ALIGN_LEFT : p.align & ALIGN_HORIZONTAL_MASK;
+        std::int64_t x0 = p.left;
+        std::int64_t gap = p.blank;
         switch (segmentAlign) {
         case ALIGN_RIGHT:
-            right -= used;
-            x0 = right;
+            p.right -= used;
+            x0 = p.right;
             break;
         case ALIGN_CENTER:
-            x0 = floorHalf(right - used + left);
-            left = x0 + used;
+            x0 = floorHalf(p.right - used + p.left);
+            p.left = x0 + used;
             break;
         case ALIGN_JUSTIFY:
-            if (n >= 2 && overflow) gap = blank + free / (n - 1);
+            if (n >= 2 && overflow) gap = p.blank + free / (n - 1);
             break;
         default:
-            left += used;
+            p.left += used;
             break;
         }
 
-        int vertical = align & ALIGN_VERTICAL_MASK;
+        int vertical = p.align & ALIGN_VERTICAL_MASK;
         std::int64_t x = x0;
-        for (int i = next; i < next + n; i++) {
+        for (int i = p.next; i < p.next + n; i++) {
             GUITextChunk* chunk = paragraph->getChild(i);
             if (!isWordType(chunk->type)) continue;
             chunk->x = extent(x);
-            if (vertical == ALIGN_BOTTOM) chunk->y = extent(y + lh - chunk->h);
-            else if (vertical == ALIGN_VCENTER) chunk->y = extent(y + floorHalf(lh - chunk->h));
-            else chunk->y = extent(y);
+            if (vertical == ALIGN_BOTTOM) chunk->y = extent(p.y + p.lh - chunk->h);
+            else if (vertical == ALIGN_VCENTER) chunk->y = extent(p.y + floorHalf(p.lh - chunk->h));
+            else chunk->y = extent(p.y);
             // what follows a justified segment on its line starts after it
-            if (segmentAlign == ALIGN_JUSTIFY) left = x + chunk->w;
+            if (segmentAlign == ALIGN_JUSTIFY) p.left = x + chunk->w;
             x += chunk->w + gap;
         }
-        next += n;
-        if (next >= count) break;
+        p.next += n;
+        if (p.next >= count) break;
 
-        GUITextChunk* stop = paragraph->getChild(next);
+        GUITextChunk* stop = paragraph->getChild(p.next);
         bool newLine = false;
         bool nested = false;
         if (stop->type == GUITextChunk::CHUNK_PARAGRAPH) {
@@ -620,40 +666,53 @@ int GUIText::layoutParagraph(GUITextChunk* paragraph, int width)
             nested = true;
         } else if (wide) {
             newLine = true;
-            if (stop->type == GUITextChunk::CHUNK_BREAK) next++;
+            if (stop->type == GUITextChunk::CHUNK_BREAK) p.next++;
         } else if (stop->type == GUITextChunk::CHUNK_ALIGN) {
-            align = (align & ~ALIGN_HORIZONTAL_MASK) | (stop->align & ALIGN_HORIZONTAL_MASK);
-            next++;
+            p.align = (p.align & ~ALIGN_HORIZONTAL_MASK) | (stop->align & ALIGN_HORIZONTAL_MASK);
+            p.next++;
         } else if (stop->type == GUITextChunk::CHUNK_VALIGN) {
-            align = (align & ~ALIGN_VERTICAL_MASK) | (stop->align & ALIGN_VERTICAL_MASK);
-            next++;
+            p.align = (p.align & ~ALIGN_VERTICAL_MASK) | (stop->align & ALIGN_VERTICAL_MASK);
+            p.next++;
         } else if (isWordType(stop->type)) {
             newLine = true;
         } else if (stop->type == GUITextChunk::CHUNK_BREAK) {
             newLine = true;
-            next++;
+            p.next++;
         } else {
-            next++;
+            p.next++;
         }
 
         if (newLine) {
-            y += lh;
-            lh = cur->getHeight();
-            lineHasWords = false;
+            p.y += p.lh;
+            p.lh = p.cur->getHeight();
+            p.lineHasWords = false;
         }
         // the edges are set only where a line starts: a switch after words
         // keeps what they took
-        if (!lineHasWords) setLineEdges(y, width, leftFloat, rightFloat, left, right);
+        if (!p.lineHasWords) setLineEdges(p.y, width, p.leftFloat, p.rightFloat, p.left, p.right);
         if (nested) {
             stop->x = 0;
-            stop->y = extent(y);
-            y += layoutParagraph(stop, width);
-            next++;
-            setLineEdges(y, width, leftFloat, rightFloat, left, right);
+            stop->y = extent(p.y);
+            return stop;
         }
     }
-    if (paragraph->getChild(count - 1)->type == GUITextChunk::CHUNK_BREAK) return extent(y);
-    return extent(y + lh);
+    return nullptr;
+}
+
+void GUIText::resumeAfterNested(ParagraphLayout& p, int nestedHeight, int width)
+{
+    p.y += nestedHeight;
+    p.next++;
+    setLineEdges(p.y, width, p.leftFloat, p.rightFloat, p.left, p.right);
+}
+
+// A paragraph without children has no height; one ending in a break ends
+// with the line above it.
+int GUIText::finishParagraph(const ParagraphLayout& p)
+{
+    if (p.count == 0) return 0;
+    if (p.paragraph->getChild(p.count - 1)->type == GUITextChunk::CHUNK_BREAK) return extent(p.y);
+    return extent(p.y + p.lh);
 }
 
 // The edges of a line whose top is at y, beside the floats it reaches.
@@ -666,23 +725,49 @@ void GUIText::setLineEdges(std::int64_t y, int width, const GUIRect& leftFloat, 
 
 // ---------------------------------------------------------------- drawing
 
+// Nested paragraphs are drawn from a stack of their own, each in its place
+// among its parent's chunks.
 void GUIText::drawChunks(ZGraphicsPtr g, GUITextChunk* paragraph, int x, int y)
 {
+    std::vector<DrawLevel> open;
+    open.push_back({paragraph, x, y, 0, GUIRect()});
+    while (!open.empty()) {
+        DrawLevel& level = open.back();
+        if (level.next == 0) {
+            if (level.paragraph->getChildCount() == 0) {
+                open.pop_back();
+                continue;
+            }
+            requireNonNull(g.get());
+            level.clip = getClipRect(g);
+        }
+        GUITextChunk* nested = drawUntilNested(g, level);
+        if (nested == nullptr) {
+            open.pop_back();
+            continue;
+        }
+        int left = extent(std::int64_t(level.x) + nested->x);
+        int top = extent(std::int64_t(level.y) + nested->y);
+        open.push_back({nested, left, top, 0, GUIRect()});
+    }
+}
+
+GUITextChunk* GUIText::drawUntilNested(ZGraphicsPtr g, DrawLevel& level)
+{
+    GUITextChunk* paragraph = level.paragraph;
     int count = paragraph->getChildCount();
-    if (count == 0) return;
-    requireNonNull(g.get());
-    GUIRect clip = getClipRect(g);
-    for (int i = 0; i < count; i++) {
-        GUITextChunk* chunk = paragraph->getChild(i);
+    while (level.next < count) {
+        GUITextChunk* chunk = paragraph->getChild(level.next);
+        level.next++;
         int type = chunk->type;
-        int left = extent(std::int64_t(x) + chunk->x);
-        int top = extent(std::int64_t(y) + chunk->y);
+        int left = extent(std::int64_t(level.x) + chunk->x);
+        int top = extent(std::int64_t(level.y) + chunk->y);
         if (type == GUITextChunk::CHUNK_PARAGRAPH) {
-            drawChunks(g, chunk, left, top);
+            return chunk;
         } else if (type == GUITextChunk::CHUNK_TEXT) {
             if (chunk->font.isNull()) continue;
             GUIRect box(left, top, chunk->w, chunk->h);
-            if (GUIRect::intersects(box, clip))
+            if (GUIRect::intersects(box, level.clip))
                 chunk->font->drawString(g, zcast<ZString>(chunk->content), box.x, box.y, 0);
         } else if (isAnimType(type)) {
             GUIAnimation* animation = zcast<GUIAnimation>(chunk->content).get();
@@ -696,6 +781,7 @@ void GUIText::drawChunks(ZGraphicsPtr g, GUITextChunk* paragraph, int x, int y)
                          extent(std::int64_t(top) + chunk->marginTop), 0);
         }
     }
+    return nullptr;
 }
 
 void GUIText::dropLayout()

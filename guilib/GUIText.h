@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ZObject.h"
 #include "ZString.h"
@@ -34,9 +35,13 @@ public:
 
     // nesting of tokens past which a token is shown as its name
     static constexpr int MAX_TOKEN_DEPTH = 8;
-    // paragraphs open at once, the root not counted; one more is malformed
-    static constexpr int MAX_NESTING = 32;
-    // pixel sizes of system fonts are kept within 1 .. MAX_FONT_PIXELS
+    // paragraphs open at once, the root not counted; one more is malformed.
+    // Parsing, layout, drawing and the chunks' destructor walk the tree with
+    // stacks of their own, so this bounds the work, not the call stack.
+    static constexpr int MAX_NESTING = 1 << 16;
+    // pixel sizes of system fonts are kept within -MAX_FONT_PIXELS ..
+    // MAX_FONT_PIXELS (0 and below ask for a character height, as the
+    // system font does)
     static constexpr int MAX_FONT_PIXELS = 512;
     // sizes and places of the layout saturate at this many pixels, so that
     // a place plus a size still fits an int
@@ -102,19 +107,72 @@ private:
         int colour = -1;
     };
 
-    // depth: tokens being inserted; level: paragraphs open around this one.
-    // Answers the index where this level stopped.
-    int parseContent(GUITextChunk* paragraph, zdr::lang::ZString* text, int start, int depth, int level);
+    // One text being parsed into one paragraph: the source, the rest of it
+    // inside a paragraph tag, or the mark-up a token stands for.
+    struct ParseLevel {
+        GUITextChunk* paragraph;
+        zdr::lang::ZStringPtr text;
+        // where parsing of this level goes on
+        int at;
+        // tokens being inserted
+        int depth;
+        // paragraphs open around this one, the root not counted
+        int level;
+        // a token's mark-up: its end leaves the outer text where it was
+        bool token;
+    };
+    // A paragraph being laid out, kept while the paragraphs nested in it are.
+    struct ParagraphLayout {
+        GUITextChunk* paragraph;
+        int count;
+        GUIFontPtr base;
+        GUIFontPtr cur;
+        std::int64_t lh;
+        int blank;
+        int align;
+        GUIRect leftFloat;
+        GUIRect rightFloat;
+        std::int64_t left;
+        std::int64_t right;
+        std::int64_t y;
+        int next;
+        // a word already stands on the current line (in an earlier segment)
+        bool lineHasWords;
+    };
+    // A paragraph being drawn at (x, y), from its child next on.
+    struct DrawLevel {
+        GUITextChunk* paragraph;
+        int x;
+        int y;
+        int next;
+        GUIRect clip;
+    };
+
+    // Parses the innermost open level until it ends or opens another.
+    void parseContent(std::vector<ParseLevel>& open);
+    // closes the innermost level, which stopped at index stoppedAt
+    static void endLevel(std::vector<ParseLevel>& open, int stoppedAt);
     void addWord(GUITextChunk* paragraph, const zdr::lang::jchar* units, int length);
-    // answers the index where parsing goes on
-    int parseTag(GUITextChunk* paragraph, zdr::lang::ZString* text, int open, int depth, int level);
-    void insertToken(GUITextChunk* paragraph, zdr::lang::ZStringPtr name, int depth, int level);
+    // answers the index where parsing goes on, or minus that index when a
+    // closing tag ends the innermost level; a paragraph tag or a token opens
+    // a new innermost level
+    int parseTag(std::vector<ParseLevel>& open, int tagStart);
+    void insertToken(std::vector<ParseLevel>& open, zdr::lang::ZStringPtr name);
     void parseAttributes(GUITextChunk* chunk, zdr::lang::ZString* text, int from, bool fontTag,
                          TagAttributes& found);
     void applyAttribute(GUITextChunk* chunk, zdr::lang::ZStringPtr name, zdr::lang::ZStringPtr value,
                         bool fontTag, TagAttributes& found);
     void makeFont(GUITextChunk* chunk, const TagAttributes& found);
     void placeFloats(GUITextChunk* paragraph, int width, GUIRect& leftFloat, GUIRect& rightFloat);
+    ParagraphLayout startParagraph(GUITextChunk* paragraph, int width);
+    // Lays out lines until a nested paragraph stands next, placed at the
+    // left edge below them, and answers it; null when the paragraph is done.
+    GUITextChunk* layoutUntilNested(ParagraphLayout& p, int width);
+    static void resumeAfterNested(ParagraphLayout& p, int nestedHeight, int width);
+    static int finishParagraph(const ParagraphLayout& p);
+    // draws the innermost level's chunks until a nested paragraph, which it
+    // answers, or the end (null)
+    GUITextChunk* drawUntilNested(zdr::microedition::lcdui::ZGraphicsPtr g, DrawLevel& level);
     static void setLineEdges(std::int64_t y, int width, const GUIRect& leftFloat, const GUIRect& rightFloat,
                              std::int64_t& left, std::int64_t& right);
     void dropLayout();

@@ -1,5 +1,8 @@
 #include "GUITextChunk.h"
 
+#include <utility>
+#include <vector>
+
 namespace gamelib {
 
 GUITextChunk::GUITextChunk(int chunkType, int chunkAlign)
@@ -14,6 +17,25 @@ GUITextChunk::GUITextChunk(int chunkType, int chunkAlign)
       marginRight(0),
       marginBottom(0)
 {
+}
+
+// A child held by nothing but a list that is itself held by nothing else
+// gives its own list over before the list goes, so each chunk is destroyed
+// with no children left in it.
+GUITextChunk::~GUITextChunk()
+{
+    std::vector<zdr::util::ZVectorPtr> pending;
+    if (!children.isNull()) pending.push_back(std::move(children));
+    while (!pending.empty()) {
+        zdr::util::ZVectorPtr list = std::move(pending.back());
+        pending.pop_back();
+        if (list->refcount != 1) continue;
+        for (int i = 0; i < list->size(); i++) {
+            GUITextChunk* child = dynamic_cast<GUITextChunk*>(list->elementAt(i));
+            if (child != nullptr && child->refcount == 1 && !child->children.isNull())
+                pending.push_back(std::move(child->children));
+        }
+    }
 }
 
 void GUITextChunk::addChild(GUITextChunkPtr child)

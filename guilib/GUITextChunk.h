@@ -25,6 +25,9 @@ public:
     static constexpr int CHUNK_FONT = 9;
 
     GUITextChunk(int type, int align);
+    // takes nested paragraphs apart level by level, without a destructor
+    // call per level of nesting
+    ~GUITextChunk() override;
 
     const char* getClassName() override { return "GUITextChunk"; }
 

@@ -260,7 +260,7 @@ void ScreenCanvas::drawString(ZGraphicsPtr g, ZStringPtr s, int x, int y, int an
 
 // The text is wrapped again only when it, the width or the font changed
 // since the last call; a text that fits stands centred in the rectangle,
-// and so does the block of wrapped lines.
+// wrapped lines start at its top.
 void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry, int rw, int rh, int anchor,
                                     int alpha)
 {
@@ -274,8 +274,7 @@ void ScreenCanvas::drawStringInRect(ZGraphicsPtr g, ZStringPtr s, int rx, int ry
         drawString(g, s, x, ry + rh / 2 - fh / 2, anchor | ZGraphics::VCENTER, alpha);
         return;
     }
-    int blockHeight = int(wrapped->lines.size()) * fh;
-    int y = blockHeight < rh ? ry + (rh - blockHeight) / 2 : ry;
+    int y = ry;
     for (const ZStringPtr& line : wrapped->lines) {
         drawString(g, line, x, y, anchor, alpha);
         y += fh;

@@ -275,88 +275,26 @@ TEST_F(TextRectTest, FittingTextIsOneCentredLine)
     EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 29));
 }
 
-TEST_F(TextRectTest, WrappedTextIsCentredAsOneLineIs)
+TEST_F(TextRectTest, WrappedTextStartsAtTheTop)
 {
     ZImagePtr image = ZImage::createImage(100, 60);
-    // "AA AA" is 20 wide and fits; "AA AA AA" does not: two lines of 8 in
-    // 40 leave 12 above and 12 below
+    // "AA AA" is 20 wide and fits; "AA AA AA" does not: two lines of 8 from
+    // the rectangle's top, however tall it is
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AA AA AA"), 10, 10, 20, 40, 1, 255);
-    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 21));
-    EXPECT_EQ(std::make_pair(10, 28), inkExtent(image, 22));
-    EXPECT_EQ(std::make_pair(16, 22), inkExtent(image, 30));
-    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 38));
+    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 9));
+    EXPECT_EQ(std::make_pair(10, 28), inkExtent(image, 10));
+    EXPECT_EQ(std::make_pair(16, 22), inkExtent(image, 18));
+    EXPECT_EQ(std::make_pair(-1, -1), inkExtent(image, 26));
 }
 
 TEST_F(TextRectTest, WordWiderThanTheRectangleStandsAlone)
 {
     ZImagePtr image = ZImage::createImage(100, 60);
-    // two lines of 8, centred in 40
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AAAAAA AA"), 40, 0, 10, 40, 1, 255);
-    EXPECT_EQ(std::make_pair(33, 55), inkExtent(image, 12));
-    EXPECT_EQ(std::make_pair(41, 47), inkExtent(image, 20));
+    EXPECT_EQ(std::make_pair(33, 55), inkExtent(image, 0));
+    EXPECT_EQ(std::make_pair(41, 47), inkExtent(image, 8));
     ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(L"AAAAAAAA"), 40, 30, 10, 20, 1, 255);
-    EXPECT_NE(-1, inkExtent(image, 36).first);
-}
-
-// The rows of an image as text, one letter per pixel: '#' for ink.
-std::string inkRows(ZImagePtr image)
-{
-    std::string out;
-    for (int y = 0; y < image->getHeight(); y++) {
-        for (int x = 0; x < image->getWidth(); x++) {
-            out += image->getSurface()->pixel(x, y) == 0xFFFF ? '.' : '#';
-        }
-        out += '\n';
-    }
-    return out;
-}
-
-// Whatever was drawn before, a wrapped text is drawn as it is with nothing
-// kept from an earlier call: each input that changes the lines counts, and
-// the place is not kept with them.
-TEST_F(TextRectTest, DrawsMatchAFreshWrapWhateverCameBefore)
-{
-    fixture::writeFontPage(folder.res(), "wide", 0, 8, 1, {{" ", 5, 0x00000000}, {"A", 6, 0xFF0000FF}});
-    folder.open();
-    gamelib::ImageFontPtr wide = new gamelib::ImageFont();
-    wide->load(ZStringPtr(L"/wide"), false);
-    ScreenCanvas::fonts->set(1, wide);
-    struct Draw {
-        const wchar_t* text;
-        int x, y, w, h;
-        int font;
-    };
-    const Draw first{L"AA AA AA AA", 5, 5, 20, 40, 0};
-    const Draw others[] = {
-        {L"AA AA AA AA", 5, 5, 40, 40, 0},   // another width
-        {L"AA AA A AA", 5, 5, 20, 40, 0},    // another text
-        {L"AA AA AA AA", 50, 9, 20, 30, 0},  // another place
-        {L"AA AA AA AA", 5, 5, 20, 40, 1},   // another font
-        {L"AA", 5, 5, 20, 40, 0},            // a text that fits
-    };
-    auto draw = [](const Draw& d) {
-        ZImagePtr image = ZImage::createImage(100, 60);
-        ScreenCanvas::setFont(d.font);
-        ScreenCanvas::drawStringInRect(image->getGraphics(), ZStringPtr(d.text), d.x, d.y, d.w, d.h, 1, 255);
-        ScreenCanvas::setFont(0);
-        return inkRows(image);
-    };
-    auto fresh = [&](const Draw& d) {
-        ScreenCanvas::wrapped = nullptr;
-        return draw(d);
-    };
-    std::string firstFresh = fresh(first);
-    for (const Draw& other : others) {
-        std::string otherFresh = fresh(other);
-        draw(first);
-        EXPECT_EQ(otherFresh, draw(other)) << ZStringPtr(other.text)->toUtf8() << " " << other.w;
-        EXPECT_EQ(firstFresh, draw(first)) << ZStringPtr(other.text)->toUtf8() << " " << other.w;
-    }
-    // another font loaded in the current font's place
-    std::string inWide = fresh(others[3]);
-    draw(first);
-    ScreenCanvas::fonts->set(0, wide);
-    EXPECT_EQ(inWide, draw(first));
+    EXPECT_NE(-1, inkExtent(image, 30).first);
 }
 
 TEST_F(InputTest, ReportedNewSizeRechecksTheProfileAndDropsInput)

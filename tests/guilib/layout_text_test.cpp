@@ -181,7 +181,8 @@ TEST_F(TextLayout, AlignmentSwitchesWithinOneLine)
 
 // What follows on the same line starts after what was placed before it:
 // switches in a row, a justified segment and a float met in the flow keep
-// the line's edges; a negative margin takes no room back.
+// the line's edges; a negative margin narrows the picture's box, never
+// below an empty one.
 TEST_F(TextLayout, LaterSegmentsNeverOverprintEarlierOnes)
 {
     struct Case {
@@ -195,7 +196,9 @@ TEST_F(TextLayout, LaterSegmentsNeverOverprintEarlierOnes)
         {L"<align align=justify>xx yy<valign align=top>zz", {{0, 0}, {24, 0}, {44, 0}}, 12},
         {L"<align align=justify>xx yy<align align=left>zz", {{0, 0}, {24, 0}, {44, 0}}, 12},
         {L"<align align=justify>xx yy<img src=%BOX30x30% align=right>zz", {{0, 0}, {24, 0}, {44, 0}}, 12},
-        {L"<img src=%BOX30x30% margin-left=-40>xx", {{0, 0}, {34, 0}}, 30},
+        {L"<img src=%BOX30x30% margin-left=-10>xx", {{0, 0}, {24, 0}}, 30},
+        {L"<img src=%BOX30x30% margin-left=-40>xx", {{0, 0}, {4, 0}}, 30},
+        {L"<img src=%BOX30x30% margin-top=-12>xx", {{0, 0}, {34, 0}}, 18},
     };
     for (const Case& c : cases) {
         GUITextPtr text = laidOut(c.markup, 100);

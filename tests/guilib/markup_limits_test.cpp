@@ -3,8 +3,11 @@
 // exception or in sizes that stay in range, never in a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text_support.h"
 #include "ZExceptionBase.h"
@@ -30,40 +33,66 @@ protected:
 std::wstring nested(int depth, const wchar_t* inside)
 {
     std::wstring out;
+    out.reserve(3 * std::size_t(depth) + 8);
     for (int i = 0; i < depth; i++) out += L"<p>";
     return out + inside;
 }
 
+// paragraphs inside paragraphs below chunk, walked without recursion
 int treeDepth(const GUITextChunk* chunk)
 {
+    std::vector<std::pair<const GUITextChunk*, int>> open{{chunk, 0}};
     int deepest = 0;
-    for (int i = 0; i < chunk->getChildCount(); i++) {
-        const GUITextChunk* child = chunk->getChild(i);
-        if (child->type == GUITextChunk::CHUNK_PARAGRAPH) deepest = std::max(deepest, 1 + treeDepth(child));
+    while (!open.empty()) {
+        auto [at, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < at->getChildCount(); i++) {
+            const GUITextChunk* child = at->getChild(i);
+            if (child->type == GUITextChunk::CHUNK_PARAGRAPH) open.push_back({child, depth + 1});
+        }
     }
     return deepest;
 }
 
-TEST_F(MarkupLimits, NestingUpToTheLimitIsLaidOutAndDrawn)
+// Paragraphs left open nest until the text ends, each a line below the
+// one it stands in; the deepest text the toolkit takes is parsed, laid out,
+// drawn and destroyed like a shallow one.
+TEST_F(MarkupLimits, OpenParagraphsUpToTheLimitAreLaidOutAndDrawn)
 {
-    GUITextPtr text = new GUIText();
-    text->setText(ZStringPtr(nested(GUIText::MAX_NESTING, L"xx").c_str()));
-    // each level adds the empty line above its child and the line after it
-    EXPECT_EQ(text->getHeight(100), 24 * GUIText::MAX_NESTING + 12);
+    for (int depth : {33, 10000, GUIText::MAX_NESTING}) {
+        GUITextPtr text = new GUIText();
+        text->setText(ZStringPtr(nested(depth, L"xx").c_str()));
+        // each level adds the empty line above its child and the line after it
+        EXPECT_EQ(text->getHeight(100), 24 * depth + 12) << depth;
+        EXPECT_EQ(treeDepth(text->root.get()), depth);
+        ZImagePtr picture = filledImage(100, 20, 0xFFFFFF);
+        text->draw(picture->getGraphics(), 0, -12 * depth, 100, 20);
+        EXPECT_EQ(picture->getGraphics()->getSurface()->pixel(5, 5), 0x001F) << depth;
+        text = nullptr;
+    }
+}
+
+// Open paragraphs count across tokens: the token's mark-up nests inside
+// the paragraphs around the tag.
+TEST_F(MarkupLimits, OpenParagraphsInATokenCountWithThoseAroundIt)
+{
+    engine->setResource(ZStringPtr(L"%OPEN%"), ZStringPtr(L"<p>yy"));
+    GUITextPtr text = parsed((nested(GUIText::MAX_NESTING - 1, L"") + L"<token token=%OPEN%>").c_str());
     EXPECT_EQ(treeDepth(text->root.get()), GUIText::MAX_NESTING);
-    ZImagePtr picture = filledImage(100, 20, 0xFFFFFF);
-    text->draw(picture->getGraphics(), 0, -12 * GUIText::MAX_NESTING, 100, 20);
-    EXPECT_EQ(picture->getGraphics()->getSurface()->pixel(5, 5), 0x001F);
+    text = new GUIText();
+    text->setText(ZStringPtr((nested(GUIText::MAX_NESTING, L"") + L"<token token=%OPEN%>").c_str()));
+    EXPECT_ZTHROW(text->validate(), ZExceptionBase::StringIndexOutOfBoundsException);
 }
 
 // Past the limit the parse stops as for other malformed mark-up; the
 // paragraphs parsed so far stay, no deeper than the limit.
-TEST_F(MarkupLimits, NestingPastTheLimitThrowsAndKeepsAShallowTree)
+TEST_F(MarkupLimits, NestingPastTheLimitThrowsAndKeepsTheTreeSoFar)
 {
-    engine->setResource(ZStringPtr(L"%DEEP%"), ZStringPtr(nested(50000, L"x").c_str()));
+    engine->setResource(ZStringPtr(L"%DEEP%"), ZStringPtr(nested(GUIText::MAX_NESTING + 1, L"x").c_str()));
     const std::wstring cases[] = {
         nested(GUIText::MAX_NESTING + 1, L"xx"),
-        nested(40000, L"xx"),
+        nested(4 * GUIText::MAX_NESTING, L"xx"),
         L"a <token token=%DEEP%> b",
         L"<p><p>a</p></p>" + nested(GUIText::MAX_NESTING + 1, L""),
     };
@@ -88,8 +117,10 @@ TEST_F(MarkupLimits, ClosedParagraphsDoNotAddUp)
     EXPECT_EQ(text->root->getChildCount(), 2 * GUIText::MAX_NESTING);
 }
 
-// A pixel size outside 1..512 is taken as the nearest end of that range.
-TEST_F(MarkupLimits, SystemFontPixelSizesStayInRange)
+// Pixel sizes are asked of the system font as written, 0 (its default)
+// and negative ones (a character height) included; past 512 either way
+// they are taken as 512.
+TEST_F(MarkupLimits, SystemFontPixelSizesUpTo512EitherWay)
 {
     const std::pair<const wchar_t*, int> cases[] = {
         {L"2147483648", GUIText::MAX_FONT_PIXELS},
@@ -98,9 +129,11 @@ TEST_F(MarkupLimits, SystemFontPixelSizesStayInRange)
         {L"512", 512},
         {L"12", 12},
         {L"1", 1},
-        {L"0", 1},
-        {L"-7", 1},
-        {L"-2147483648", 1},
+        {L"0", 0},
+        {L"-7", -7},
+        {L"-512", -512},
+        {L"-513", -GUIText::MAX_FONT_PIXELS},
+        {L"-2147483648", -GUIText::MAX_FONT_PIXELS},
     };
     for (const auto& c : cases) {
         std::wstring markup = std::wstring(L"<font face=system size=") + c.first + L">ab";
@@ -110,22 +143,53 @@ TEST_F(MarkupLimits, SystemFontPixelSizesStayInRange)
         ASSERT_EQ(font->font.get(), ZFont::getFont(ZFont::FACE_SYSTEM, 0, c.second, ZFont::MODE_PIXELS).get())
             << ZStringPtr(c.first)->toUtf8();
         int height = text->getHeight(1000);
-        EXPECT_GE(height, 1);
+        // the line is as high as the base font (12) at least
+        EXPECT_EQ(height, std::max(12, font->font->getHeight())) << ZStringPtr(c.first)->toUtf8();
         EXPECT_LE(height, 2 * GUIText::MAX_FONT_PIXELS) << ZStringPtr(c.first)->toUtf8();
     }
+    // size 0 is the system font's default: 12 pixels em, a 14 pixel line
+    GUITextPtr zero = parsed(L"<font face=system size=0>ab");
+    EXPECT_EQ(zero->getHeight(1000), 14);
+    GUITextPtr characters = parsed(L"<font face=system size=-12>ab");
+    EXPECT_EQ(characters->getHeight(1000), 14);
 }
 
-TEST_F(MarkupLimits, NegativeMarginsCountAsNone)
+// A picture's box is the picture and its margins, whatever their sign, and
+// the picture is drawn at the box plus its left and top margins; margins
+// that take more than the picture leave an empty box.
+TEST_F(MarkupLimits, NegativeMarginsNarrowTheBoxDownToEmpty)
 {
-    GUITextPtr text =
-        parsed(L"<img src=%LOGO% margin-left=-50 margin-top=-5 margin-right=-16 margin-bottom=-2147483648>");
+    GUITextPtr text = parsed(L"<img src=%LOGO% margin-left=-5 margin-top=-3 margin-right=2 margin-bottom=1>");
     GUITextChunk* image = text->root->getChild(0);
-    EXPECT_EQ(image->marginLeft, 0);
-    EXPECT_EQ(image->marginTop, 0);
-    EXPECT_EQ(image->marginRight, 0);
-    EXPECT_EQ(image->marginBottom, 0);
-    EXPECT_EQ(image->w, 20);
-    EXPECT_EQ(image->h, 10);
+    EXPECT_EQ(image->marginLeft, -5);
+    EXPECT_EQ(image->marginTop, -3);
+    EXPECT_EQ(image->w, 17);
+    EXPECT_EQ(image->h, 8);
+    ZImagePtr picture = filledImage(60, 40, 0xFFFFFF);
+    text->draw(picture->getGraphics(), 10, 10, 50, 30);
+    const auto* surface = picture->getGraphics()->getSurface();
+    EXPECT_EQ(surface->pixel(5, 7), 0xF800);
+    EXPECT_EQ(surface->pixel(24, 16), 0xF800);
+    EXPECT_EQ(surface->pixel(4, 7), 0xFFFF);
+    EXPECT_EQ(surface->pixel(5, 6), 0xFFFF);
+    EXPECT_EQ(surface->pixel(25, 16), 0xFFFF);
+
+    const wchar_t* emptied[] = {
+        L"<img src=%LOGO% margin-left=-50 margin-top=-5 margin-right=-16 margin-bottom=-2147483648>",
+        L"<img src=%LOGO% margin-left=-2147483648 margin-top=-2147483648 margin-right=-2147483648 "
+        L"margin-bottom=-2147483648>",
+        L"<img src=%LOGO% margin-left=-20 margin-top=-10>",
+    };
+    for (const wchar_t* markup : emptied) {
+        GUITextPtr empty = parsed(markup);
+        GUITextChunk* box = empty->root->getChild(0);
+        EXPECT_EQ(box->w, 0) << ZStringPtr(markup)->toUtf8();
+        EXPECT_EQ(box->h, 0) << ZStringPtr(markup)->toUtf8();
+        EXPECT_EQ(empty->getWidth(100), 0);
+        EXPECT_EQ(empty->getHeight(100), 12);
+        ZImagePtr clear = filledImage(60, 40, 0xFFFFFF);
+        empty->draw(clear->getGraphics(), 10, 10, 50, 30);
+    }
 }
 
 // Sizes add up to at most MAX_EXTENT instead of wrapping round.

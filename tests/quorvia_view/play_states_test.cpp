@@ -120,6 +120,48 @@ TEST_F(PlayStates, QuestionTextIsLookedUpOncePerQuestionAndTable)
     EXPECT_EQ(std::to_string(number + 1), view->questionText(number + 1)->toUtf8()) << "another question: its key";
 }
 
+// The question stands centred in the bar's text box (40 pixels from y 270)
+// however many lines of font 1 (8 pixels) it takes: one line, lines cut at
+// blanks, or a word too wide to cut.
+TEST_F(PlayStates, QuestionTextIsCentredInTheBarOnEveryLine)
+{
+    struct Case {
+        const wchar_t* text;
+        int lines;
+    };
+    const Case cases[] = {
+        {L"Where is it", 1},
+        {L"Which of these countries lies between the two rivers", 2},
+        {L"Which of these countries lies between the two great rivers of the north and the sea", 3},
+        {L"Whichofthesecountrieslieswestofthetworivers", 1},
+    };
+    startLevel(0);
+    const int number = logic->currentQuestion + 1;
+    zdr::lang::ZStringPtr key = zdr::lang::ZStringPtr(L"") + number;
+    const std::uint16_t ink = rgb565(colour::FONT[1]);
+    for (const Case& c : cases) {
+        strings->table = new zdr::util::ZHashtable();
+        strings->table->put(key, zdr::lang::ZStringPtr(c.text));
+        view->paintPlay(g, 0);
+        int first = -1;
+        int last = -1;
+        for (int y = 320 - playtest::BAR_HEIGHT; y < 320; y++) {
+            for (int x = 0; x < 240; x++) {
+                if (pixel(x, y) == ink) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        const std::string text = zdr::lang::ZStringPtr(c.text)->toUtf8();
+        ASSERT_GE(first, 0) << text;
+        EXPECT_EQ(8 * c.lines, last + 1 - first) << text;
+        EXPECT_EQ(first - 270, 310 - (last + 1)) << text;
+        savePng("play_question_bar_" + std::to_string(c.lines) + "_" + std::to_string(text.size()));
+    }
+}
+
 TEST_F(PlayStates, KeyboardCursorIsFramedOnEveryFrameAndInThePreparedMap)
 {
     startLevel(0);

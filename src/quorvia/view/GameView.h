@@ -17,6 +17,7 @@
 #include "SoundManager.h"
 #include "StringManager.h"
 #include "VirtualKeyboard.h"
+#include "WrappedText.h"
 
 #include "GUIMessageBox.h"
 #include "GUIModalScreen.h"
@@ -187,6 +188,7 @@ public:
     void paintBorder(ZGraphicsPtr g);
     void paintQuestionBar(ZGraphicsPtr g);
     ZStringPtr questionText(int number);
+    const gamelib::WrappedText& questionLines(ZStringPtr text, int width);
     void paintZoomRect(ZGraphicsPtr g);
     void paintTopBar(ZGraphicsPtr g);
     void paintCornerIcons(ZGraphicsPtr g);
@@ -289,6 +291,8 @@ public:
     int questionBarNumber = 0;
     const void* questionBarTable = nullptr;
     ZStringPtr questionBarText;
+    // the lines of the question bar's text
+    gamelib::WrappedTextPtr questionBarLines;
 };
 
 using GameViewPtr = zdr::lang::ZPtr<GameView>;

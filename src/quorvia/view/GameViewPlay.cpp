@@ -6,6 +6,7 @@
 #include "GUIRect.h"
 #include "GameLib.h"
 #include "ScreenCanvas.h"
+#include "WrappedText.h"
 
 using gamelib::GameLib;
 using gamelib::ImageManager;
@@ -357,9 +358,30 @@ void GameView::paintQuestionBar(ZGraphicsPtr g)
     ZStringPtr text = questionText(number);
     int previousFont = ScreenCanvas::currentFont;
     ScreenCanvas::setFont(1);
-    ScreenCanvas::drawStringInRect(g, text, ((w - b) >> 1) + box.x, h + box.y, box.w, box.h,
-                                   ZGraphics::HCENTER, questionBarAlpha);
+    // a question of two lines or more stands centred in the text box as one
+    // line does: its lines start that much lower
+    const gamelib::WrappedText& wrapped = questionLines(text, box.w);
+    int top = h + box.y;
+    int boxHeight = box.h;
+    int block = int(wrapped.lines.size()) * ScreenCanvas::getFontHeight();
+    if (!wrapped.fitsOnOneLine && block < boxHeight) {
+        top += (boxHeight - block) / 2;
+        boxHeight = block;
+    }
+    ScreenCanvas::drawStringInRect(g, text, ((w - b) >> 1) + box.x, top, box.w, boxHeight, ZGraphics::HCENTER,
+                                   questionBarAlpha);
     ScreenCanvas::setFont(previousFont);
+}
+
+// The lines the question wraps into in the current font, wrapped again
+// only for another text, width or font.
+const gamelib::WrappedText& GameView::questionLines(ZStringPtr text, int width)
+{
+    gamelib::ImageFontPtr current = ScreenCanvas::fonts->get(ScreenCanvas::currentFont);
+    if (questionBarLines.isNull() || !questionBarLines->isFor(current.get(), text.get(), width)) {
+        questionBarLines = new gamelib::WrappedText(current, text, width);
+    }
+    return *questionBarLines;
 }
 
 // The text of question number, looked up again only for another question
