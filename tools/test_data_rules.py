@@ -70,6 +70,60 @@ class AnswerPointTest(unittest.TestCase):
             self.assertEqual(validate._inside_land(index, "PT", point), ok, point)
 
 
+class FairCellTest(unittest.TestCase):
+    """A sub-segment counts for a country only where the country holds a fair
+    share of it: 200 units, a tenth of the sub-segment's land, or a quarter of
+    the country's land on the map."""
+
+    def cells_of(self, index, key):
+        return {(x // 160, y // 160) for x, y in index.country_points(key)}
+
+    def test_a_sliver_of_a_large_country_in_its_neighbours_cell_is_no_answer(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[0:320, 0:300] = 1                # PT, a large country
+        label[0:320, 300:480] = 2              # ES, the neighbour that fills cell (2, 0) and (2, 1)
+        label[100:115, 300:332] = 1            # a spit of PT: 180 units in ES's cell (2, 0), under 10 % of its land
+        index = map_index(label)
+        self.assertNotIn((2, 0), self.cells_of(index, "PT"))
+        self.assertIn((1, 0), self.cells_of(index, "PT"))
+        self.assertFalse(index.fair_cell("PT", 0, 2))
+
+    def test_a_fair_share_counts_by_any_of_the_three_measures(self):
+        cases = [
+            # units, land of the cell, land of the country, counts
+            (199, 25600, 100000, False),
+            (200, 25600, 100000, True),        # 200 units
+            (150, 1500, 100000, True),         # a tenth of the cell's land
+            (149, 1500, 100000, False),
+            (60, 25600, 240, True),            # a quarter of a small state
+            (59, 25600, 240, False),
+            (15, 18650, 60000, False),         # the sliver of Turkey on Cyprus
+        ]
+        for units, land, country, want in cases:
+            self.assertEqual(geo.fair_share(units, land, country), want, (units, land, country))
+
+    def test_a_small_state_keeps_its_cell_beside_a_large_neighbour(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[0:160, 0:160] = 2                # ES fills the cell
+        label[50:58, 50:60] = 1                # PT, 80 units: all of it in this cell
+        index = map_index(label)
+        self.assertEqual(self.cells_of(index, "PT"), {(0, 0)})
+        self.assertTrue(index.country_visible("PT")[0])
+
+    def test_the_check_names_an_answer_point_in_a_sliver(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[0:160, 0:300] = 1
+        label[0:160, 300:480] = 2
+        index = map_index(label)
+        levels = {1: {"map": 1}}
+        fair = [Question(1, "C", "PT", [(80, 80), (240, 80)])]
+        self.assertEqual(figures.unfair_cells(fair, {1: index}, levels), [])
+        sliver = [Question(2, "F", "PT", [(80, 80), (400, 80)])]
+        faults = figures.unfair_cells(sliver, {1: index}, levels)
+        self.assertEqual(len(faults), 1)
+        self.assertIn("1.3", faults[0])
+
+
 class DifficultyTest(unittest.TestCase):
     def test_outcomes_for_a_player_who_knows_the_segment(self):
         whole = [(c * 160 + 80, r * 160 + 80) for r in range(3) for c in range(3)]

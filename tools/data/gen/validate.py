@@ -402,6 +402,8 @@ def check_content(questions, indexes, levels_doc, tours, members, cities):
     levels = {l["n"]: l for l in levels_doc["levels"]}
     for fault in figures.border_faults(questions, indexes, levels):
         rep.error(fault)
+    for fault in figures.unfair_cells(questions, indexes, levels):
+        rep.error(fault)
     for q, d in figures.near_lines(questions, LINE_CLEARANCE):
         rep.error("question %d (%s): %d units from a segment line" % (q.number, q.key, d))
     for m, index in sorted(indexes.items()):
