@@ -2,8 +2,12 @@
 answer points go, which detached pieces count, the difficulty figure, the
 segment-line clearance, the last tour's capital texts and the border check."""
 
+import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import numpy as np
@@ -122,6 +126,47 @@ class FairCellTest(unittest.TestCase):
         faults = figures.unfair_cells(sliver, {1: index}, levels)
         self.assertEqual(len(faults), 1)
         self.assertIn("1.3", faults[0])
+
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+class HorizonTest(unittest.TestCase):
+    """An azimuthal map ends 90 degrees from its centre: the far side of the
+    globe is not drawn, and a country whose main land reaches beyond the
+    horizon is not asked there."""
+
+    def test_a_country_reaching_beyond_the_horizon_is_not_asked(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[100:400, 100:400] = 1
+        label[600:900, 600:900] = 2
+        index = map_index(label)
+        index.inside = {"PT": 0.7, "ES": 1.0}
+        self.assertFalse(index.country_visible("PT")[0])
+        self.assertIn("horizon", index.country_visible("PT")[1])
+        self.assertTrue(index.country_visible("ES")[0])
+
+    @unittest.skipUnless(shutil.which("node") and os.path.isdir(os.path.join(DATA, "node_modules", "d3-geo")),
+                         "node or the npm packages are missing")
+    def test_the_eastern_hemisphere_shows_no_land_of_the_far_side(self):
+        with open(os.path.join(DATA, "content", "maps.json"), encoding="utf-8") as f:
+            hemisphere = [m for m in json.load(f) if m["id"] == 2]
+        with tempfile.TemporaryDirectory() as work:
+            maps = os.path.join(work, "maps.json")
+            with open(maps, "w", encoding="utf-8") as f:
+                json.dump(hemisphere, f)
+            content = os.path.join(DATA, "content")
+            subprocess.run(["node", os.path.join(DATA, "maps.mjs"), maps, os.path.join(content, "cities.tsv"),
+                            os.path.join(content, "borders.json"), work], cwd=DATA, check=True)
+            with open(os.path.join(work, "map_2.json"), encoding="utf-8") as f:
+                countries = {c["key"]: c for c in json.load(f)["countries"]}
+        # the Americas and New Zealand lie beyond the horizon of a map centred on 62 E, 22 N
+        for far in ("NZ", "AR", "BR", "CL", "MX"):
+            self.assertFalse(far in countries, far + " is drawn")
+        self.assertLess(countries["AU"]["inside"], geo.MIN_INSIDE_HORIZON)
+        # France's main land lies well inside, French Guiana beyond
+        for near in ("FR", "JP", "ZA"):
+            self.assertGreaterEqual(countries[near]["inside"], geo.MIN_INSIDE_HORIZON, near)
 
 
 class DifficultyTest(unittest.TestCase):
