@@ -169,6 +169,38 @@ class HorizonTest(unittest.TestCase):
             self.assertGreaterEqual(countries[near]["inside"], geo.MIN_INSIDE_HORIZON, near)
 
 
+class CoverageTest(unittest.TestCase):
+    def test_a_member_without_questions_needs_a_reason(self):
+        members = {"FJ": "suva", "TO": "nukualofa", "PT": "lisbon"}
+        asked = [Question(1, "C", "PT", [(80, 80)]), Question(2, "K", "PT", [(90, 90)], key="lisbon")]
+        cases = [
+            ({"FJ": "r", "TO": "r"}, []),
+            ({"TO": "r"}, ["member FJ has no question"]),
+            ({"FJ": "r", "TO": "r", "PT": "r"}, ["lists PT, which is asked"]),
+            ({"FJ": "r", "TO": "r", "XX": "r"}, ["lists XX, which is no member"]),
+        ]
+        for listed, want in cases:
+            faults = figures.unasked_faults(asked, members, listed)
+            self.assertEqual(len(faults), len(want), (listed, faults))
+            for w, f in zip(want, faults):
+                self.assertIn(w, f)
+
+    def test_a_level_may_not_repeat_most_of_an_earlier_one(self):
+        capitals = ["paris", "rome", "madrid", "oslo", "bern", "vienna"]
+
+        def level(n, keys, kind="K"):
+            return [Question(i, kind, "PT", [(80, 80)], level=n, key=k) for i, k in enumerate(keys)]
+
+        first = level(1, capitals)
+        # three of six again is half, not most
+        self.assertEqual(figures.repeat_faults(first + level(2, capitals[:3] + ["riga", "minsk", "kyiv"])), [])
+        faults = figures.repeat_faults(first + level(2, capitals[:4] + ["riga", "minsk"]))
+        self.assertEqual(len(faults), 1)
+        self.assertIn("level 1-2 asks 4 of its 6 questions again from level 1-1", faults[0])
+        # a flag level asks about the same countries as a map level without repeating it
+        self.assertEqual(figures.repeat_faults(level(1, ["PT", "ES"], "C") + level(2, ["PT", "ES"], "F")), [])
+
+
 class DifficultyTest(unittest.TestCase):
     def test_outcomes_for_a_player_who_knows_the_segment(self):
         whole = [(c * 160 + 80, r * 160 + 80) for r in range(3) for c in range(3)]

@@ -155,6 +155,52 @@ def coverage(questions, indexes, members, cities):
     }
 
 
+def unasked_faults(questions, members, listed):
+    """Members without any question must be listed with the reason, and a
+    listed member must indeed have none."""
+    asked = {q.country for q in questions}
+    faults = []
+    for code in sorted(members):
+        if code not in asked and code not in listed:
+            faults.append("member %s has no question and no reason in unasked_members" % code)
+    for code in sorted(listed):
+        if code not in members:
+            faults.append("unasked_members lists %s, which is no member" % code)
+        elif code in asked:
+            faults.append("unasked_members lists %s, which is asked" % code)
+    return faults
+
+
+def repeat_faults(questions):
+    """Levels most of whose questions an earlier level asks already (the
+    same kind of question about the same place)."""
+    by_level = {}
+    for q in questions:
+        by_level.setdefault(q.level, set()).add((q.kind, q.key))
+    faults = []
+    for later in sorted(by_level):
+        for earlier in sorted(n for n in by_level if n < later):
+            shared = len(by_level[earlier] & by_level[later])
+            if 2 * shared > len(by_level[later]):
+                faults.append("level %s asks %d of its %d questions again from level %s"
+                              % (label(later), shared, len(by_level[later]), label(earlier)))
+    return faults
+
+
+def most_repeated(questions):
+    """The largest share of a level's questions that one earlier level asks
+    already: (share, later level, earlier level)."""
+    by_level = {}
+    for q in questions:
+        by_level.setdefault(q.level, set()).add((q.kind, q.key))
+    best = (0.0, 0, 0)
+    for later in by_level:
+        for earlier in (n for n in by_level if n < later):
+            share = len(by_level[earlier] & by_level[later]) / len(by_level[later])
+            best = max(best, (share, later, earlier))
+    return best
+
+
 def load_members(path):
     members = {}
     with open(path, encoding="utf-8") as f:
@@ -295,6 +341,12 @@ def report(questions, indexes, levels_doc, tours, members, cities):
     lines.append("          %d of %d members have no question at all: %s"
                  % (len(members) - len(members_asked), len(members),
                     " ".join(sorted(k for k in members if k not in members_asked)) or "-"))
+    for code, why in sorted(levels_doc.get("unasked_members", {}).items()):
+        lines.append("            %s: %s" % (code, why))
+    share, later, earlier = most_repeated(questions)
+    if later:
+        lines.append("repeats: at most %.0f%% of a level's questions asked by one earlier level (%s after %s)"
+                     % (100 * share, label(later), label(earlier)))
     return lines, figs, cov
 
 
