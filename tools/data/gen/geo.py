@@ -27,8 +27,8 @@ MIN_CELL_PIXELS = 12               # a sliver smaller than this is no answer
 # share of it: this many units, or this share of the sub-segment's land, or
 # this share of the country's land on the map (so a small state keeps its cell)
 FAIR_CELL_UNITS = 200
-FAIR_CELL_LAND_SHARE = 0.10
-FAIR_COUNTRY_SHARE = 0.25
+FAIR_CELL_LAND_PART = 10           # a tenth of the sub-segment's land
+FAIR_COUNTRY_PART = 4              # a quarter of the country's land
 MIN_COUNTRY_PIXELS = 40            # smaller countries are not asked
 # an azimuthal map is cut at its horizon, 90 degrees from its centre; a
 # country whose main land reaches beyond it is drawn cut and squeezed at the
@@ -251,8 +251,8 @@ class MapIndex:
 
 def fair_share(units, cell_land, country_land):
     """A country's units in a sub-segment are a fair share of it."""
-    return (units >= FAIR_CELL_UNITS or units >= FAIR_CELL_LAND_SHARE * cell_land
-            or units >= FAIR_COUNTRY_SHARE * country_land)
+    return (units >= FAIR_CELL_UNITS or units * FAIR_CELL_LAND_PART >= cell_land
+            or units * FAIR_COUNTRY_PART >= country_land)
 
 
 def cell_units(label, countries):
