@@ -634,6 +634,42 @@ TEST_F(DataSet, SliverCellsOfNeighboursScoreNothing)
     }
 }
 
+namespace {
+
+// What a question asks, whatever the level names with it: "Capital: Riga"
+// for "Capital: Riga (Latvia)" as the last tour asks it by the name alone.
+std::string askedPlace(const std::string& text)
+{
+    std::string::size_type open = text.rfind(" (");
+    if (open != std::string::npos && text.back() == ')') return text.substr(0, open);
+    return text;
+}
+
+}  // namespace
+
+// No level asks most of an earlier level's questions again: a tour's later
+// levels bring places of their own.
+TEST_F(DataSet, NoLevelRepeatsMostOfAnEarlierOne)
+{
+    StringManagerPtr levels = table("levels.dat", true);
+    StringManagerPtr res = table("res_en.dat", true);
+    std::vector<std::set<std::string>> asked;
+    for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) {
+        std::string b = "B" + std::to_string(n);
+        std::set<std::string> places;
+        for (int q = parse(get(levels, b + "_L")); q <= parse(get(levels, b + "_R")); q++)
+            places.insert(askedPlace(get(res, std::to_string(q))));
+        for (size_t earlier = 0; earlier < asked.size(); earlier++) {
+            int shared = 0;
+            for (const std::string& place : places) shared += int(asked[earlier].count(place));
+            EXPECT_LE(2 * shared, int(places.size()))
+                << "level " << n << " asks " << shared << " of its " << places.size() << " questions again from level "
+                << earlier + 1;
+        }
+        asked.push_back(places);
+    }
+}
+
 // German words the texts once got wrong: the country is "Vereinigtes
 // Königreich", the plural of Level is "Levels", a button says "Abbrechen".
 TEST_F(DataSet, GermanTextsAvoidTheWrongForms)
