@@ -2,8 +2,12 @@
 answer points go, which detached pieces count, the difficulty figure, the
 segment-line clearance, the last tour's capital texts and the border check."""
 
+import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import numpy as np
@@ -68,6 +72,133 @@ class AnswerPointTest(unittest.TestCase):
         cases = [((75, 75), True), ((1, 75), False), ((149, 10), False), ((350, 350), True), ((200, 200), False)]
         for point, ok in cases:
             self.assertEqual(validate._inside_land(index, "PT", point), ok, point)
+
+
+class FairCellTest(unittest.TestCase):
+    """A sub-segment counts for a country only where the country holds a fair
+    share of it: 200 units, a tenth of the sub-segment's land, or a quarter of
+    the country's land on the map."""
+
+    def cells_of(self, index, key):
+        return {(x // 160, y // 160) for x, y in index.country_points(key)}
+
+    def test_a_sliver_of_a_large_country_in_its_neighbours_cell_is_no_answer(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[0:320, 0:300] = 1                # PT, a large country
+        label[0:320, 300:480] = 2              # ES, the neighbour that fills cell (2, 0) and (2, 1)
+        label[100:115, 300:332] = 1            # a spit of PT: 180 units in ES's cell (2, 0), under 10 % of its land
+        index = map_index(label)
+        self.assertNotIn((2, 0), self.cells_of(index, "PT"))
+        self.assertIn((1, 0), self.cells_of(index, "PT"))
+        self.assertFalse(index.fair_cell("PT", 0, 2))
+
+    def test_a_fair_share_counts_by_any_of_the_three_measures(self):
+        cases = [
+            # units, land of the cell, land of the country, counts
+            (199, 25600, 100000, False),
+            (200, 25600, 100000, True),        # 200 units
+            (150, 1500, 100000, True),         # a tenth of the cell's land
+            (149, 1500, 100000, False),
+            (60, 25600, 240, True),            # a quarter of a small state
+            (59, 25600, 240, False),
+            (15, 18650, 60000, False),         # the sliver of Turkey on Cyprus
+        ]
+        for units, land, country, want in cases:
+            self.assertEqual(geo.fair_share(units, land, country), want, (units, land, country))
+
+    def test_a_small_state_keeps_its_cell_beside_a_large_neighbour(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[0:160, 0:160] = 2                # ES fills the cell
+        label[50:58, 50:60] = 1                # PT, 80 units: all of it in this cell
+        index = map_index(label)
+        self.assertEqual(self.cells_of(index, "PT"), {(0, 0)})
+        self.assertTrue(index.country_visible("PT")[0])
+
+    def test_the_check_names_an_answer_point_in_a_sliver(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[0:160, 0:300] = 1
+        label[0:160, 300:480] = 2
+        index = map_index(label)
+        levels = {1: {"map": 1}}
+        fair = [Question(1, "C", "PT", [(80, 80), (240, 80)])]
+        self.assertEqual(figures.unfair_cells(fair, {1: index}, levels), [])
+        sliver = [Question(2, "F", "PT", [(80, 80), (400, 80)])]
+        faults = figures.unfair_cells(sliver, {1: index}, levels)
+        self.assertEqual(len(faults), 1)
+        self.assertIn("1.3", faults[0])
+
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+class HorizonTest(unittest.TestCase):
+    """An azimuthal map ends 90 degrees from its centre: the far side of the
+    globe is not drawn, and a country whose main land reaches beyond the
+    horizon is not asked there."""
+
+    def test_a_country_reaching_beyond_the_horizon_is_not_asked(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[100:400, 100:400] = 1
+        label[600:900, 600:900] = 2
+        index = map_index(label)
+        index.inside = {"PT": 0.7, "ES": 1.0}
+        self.assertFalse(index.country_visible("PT")[0])
+        self.assertIn("horizon", index.country_visible("PT")[1])
+        self.assertTrue(index.country_visible("ES")[0])
+
+    @unittest.skipUnless(shutil.which("node") and os.path.isdir(os.path.join(DATA, "node_modules", "d3-geo")),
+                         "node or the npm packages are missing")
+    def test_the_eastern_hemisphere_shows_no_land_of_the_far_side(self):
+        with open(os.path.join(DATA, "content", "maps.json"), encoding="utf-8") as f:
+            hemisphere = [m for m in json.load(f) if m["id"] == 2]
+        with tempfile.TemporaryDirectory() as work:
+            maps = os.path.join(work, "maps.json")
+            with open(maps, "w", encoding="utf-8") as f:
+                json.dump(hemisphere, f)
+            content = os.path.join(DATA, "content")
+            subprocess.run(["node", os.path.join(DATA, "maps.mjs"), maps, os.path.join(content, "cities.tsv"),
+                            os.path.join(content, "borders.json"), work], cwd=DATA, check=True)
+            with open(os.path.join(work, "map_2.json"), encoding="utf-8") as f:
+                countries = {c["key"]: c for c in json.load(f)["countries"]}
+        # the Americas and New Zealand lie beyond the horizon of a map centred on 62 E, 22 N
+        for far in ("NZ", "AR", "BR", "CL", "MX"):
+            self.assertFalse(far in countries, far + " is drawn")
+        self.assertLess(countries["AU"]["inside"], geo.MIN_INSIDE_HORIZON)
+        # France's main land lies well inside, French Guiana beyond
+        for near in ("FR", "JP", "ZA"):
+            self.assertGreaterEqual(countries[near]["inside"], geo.MIN_INSIDE_HORIZON, near)
+
+
+class CoverageTest(unittest.TestCase):
+    def test_a_member_without_questions_needs_a_reason(self):
+        members = {"FJ": "suva", "TO": "nukualofa", "PT": "lisbon"}
+        asked = [Question(1, "C", "PT", [(80, 80)]), Question(2, "K", "PT", [(90, 90)], key="lisbon")]
+        cases = [
+            ({"FJ": "r", "TO": "r"}, []),
+            ({"TO": "r"}, ["member FJ has no question"]),
+            ({"FJ": "r", "TO": "r", "PT": "r"}, ["lists PT, which is asked"]),
+            ({"FJ": "r", "TO": "r", "XX": "r"}, ["lists XX, which is no member"]),
+        ]
+        for listed, want in cases:
+            faults = figures.unasked_faults(asked, members, listed)
+            self.assertEqual(len(faults), len(want), (listed, faults))
+            for w, f in zip(want, faults):
+                self.assertIn(w, f)
+
+    def test_a_level_may_not_repeat_most_of_an_earlier_one(self):
+        capitals = ["paris", "rome", "madrid", "oslo", "bern", "vienna"]
+
+        def level(n, keys, kind="K"):
+            return [Question(i, kind, "PT", [(80, 80)], level=n, key=k) for i, k in enumerate(keys)]
+
+        first = level(1, capitals)
+        # three of six again is half, not most
+        self.assertEqual(figures.repeat_faults(first + level(2, capitals[:3] + ["riga", "minsk", "kyiv"])), [])
+        faults = figures.repeat_faults(first + level(2, capitals[:4] + ["riga", "minsk"]))
+        self.assertEqual(len(faults), 1)
+        self.assertIn("level 1-2 asks 4 of its 6 questions again from level 1-1", faults[0])
+        # a flag level asks about the same countries as a map level without repeating it
+        self.assertEqual(figures.repeat_faults(level(1, ["PT", "ES"], "C") + level(2, ["PT", "ES"], "F")), [])
 
 
 class DifficultyTest(unittest.TestCase):

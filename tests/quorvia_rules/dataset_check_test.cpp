@@ -497,6 +497,179 @@ TEST_F(DataSet, NoCountryIsScoredInAPlaceRecognisedAsAnother)
     EXPECT_GT(inPlaces, 0) << "no answer point of Ukraine, Syria, Cyprus, ... lies in its recognised land";
 }
 
+namespace {
+
+// The land of every sub-segment as the data build's label rasters hold it:
+// per map and (segment, sub-segment), the units of land and each country's
+// units of it, by the country's English name.
+struct Cells {
+    using Cell = std::pair<int, int>;
+    std::map<std::pair<int, Cell>, int> land;                       // (map, cell) -> units
+    std::map<std::pair<int, std::string>, std::map<Cell, int>> of;  // (map, country) -> cell -> units
+
+    bool load(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string kind;
+            int m = 0, segment = 0, sub = 0, units = 0;
+            fields >> kind >> m >> segment >> sub >> units;
+            if (kind == "L") {
+                land[{m, {segment, sub}}] = units;
+            } else if (kind == "U") {
+                std::string name;
+                fields.get();
+                std::getline(fields, name);
+                of[{m, name}][{segment, sub}] = units;
+            }
+        }
+        return !land.empty();
+    }
+
+    int units(int m, const std::string& country, Cell cell) const
+    {
+        auto c = of.find({m, country});
+        if (c == of.end()) return 0;
+        auto u = c->second.find(cell);
+        return u == c->second.end() ? 0 : u->second;
+    }
+
+    // A sub-segment counts for a country only where the country holds a fair
+    // share of it: 200 units, a tenth of its land, or a quarter of the
+    // country's land on the map (a small state keeps its cell).
+    bool fair(int m, const std::string& country, Cell cell) const
+    {
+        int mine = units(m, country, cell), total = 0;
+        auto c = of.find({m, country});
+        if (c != of.end())
+            for (const auto& entry : c->second) total += entry.second;
+        auto l = land.find({m, cell});
+        int cellLand = l == land.end() ? 0 : l->second;
+        return mine >= 200 || mine * 10 >= cellLand || mine * 4 >= total;
+    }
+};
+
+// The country a "Find:" or "Flag:" question asks for; "" for the others.
+std::string askedCountry(const std::string& text)
+{
+    for (const char* head : {"Find: ", "Flag: "})
+        if (text.rfind(head, 0) == 0) return text.substr(std::string(head).size());
+    return "";
+}
+
+}  // namespace
+
+// A country's answer counts only in the sub-segments where it holds a fair
+// share of the land: a sliver of it at a neighbour's coast scores nothing.
+TEST_F(DataSet, EveryCountingCellHoldsAFairShareOfItsCountry)
+{
+    Cells cells;
+    if (!cells.load(kGameDir + "/../data-work/cells.tsv")) GTEST_SKIP() << "no cell list beside the data build";
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(6));
+    StringManagerPtr res = table("res_en.dat", true);
+    logic->newGame();
+    int counted = 0;
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+            std::string country = askedCountry(get(res, std::to_string(q + 1)));
+            if (country.empty()) continue;
+            quorvia::Question* question = logic->questionAt(q);
+            for (int i = 0; i < question->answerCount; i++) {
+                quorvia::Answer* a = question->answerAt(i);
+                Cells::Cell cell{a->getSegment(false), a->getSegment(true)};
+                counted++;
+                EXPECT_TRUE(cells.fair(logic->mapNumber, country, cell))
+                    << "question " << q + 1 << " " << country << " map " << logic->mapNumber << " cell "
+                    << cell.first << "." << cell.second << ": " << cells.units(logic->mapNumber, country, cell)
+                    << " units";
+            }
+        }
+    }
+    EXPECT_GT(counted, 1000);
+}
+
+// Slivers that once scored against the border rules: Laayoune for Morocco,
+// Cyprus for Turkey, southern Taiwan for China. The country has land in the
+// cell, and a choice of it is not right.
+TEST_F(DataSet, SliverCellsOfNeighboursScoreNothing)
+{
+    Cells cells;
+    if (!cells.load(kGameDir + "/../data-work/cells.tsv")) GTEST_SKIP() << "no cell list beside the data build";
+    struct Sliver {
+        const char* text;
+        int map, segment, sub;
+    };
+    const Sliver slivers[] = {{"Flag: Morocco", 5, 1, 4},
+                              {"Find: Morocco", 15, 1, 5},
+                              {"Find: Turkey", 1, 9, 5},
+                              {"Flag: Turkey", 1, 9, 5},
+                              {"Find: China", 2, 6, 5}};
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(8));
+    StringManagerPtr res = table("res_en.dat", true);
+    logic->newGame();
+    for (const Sliver& s : slivers) {
+        EXPECT_GT(cells.units(s.map, askedCountry(s.text), {s.segment, s.sub}), 0) << s.text << ": no land there";
+        int found = 0;
+        for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+            logic->startLevel(level);
+            if (logic->mapNumber != s.map) continue;
+            for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+                if (get(res, std::to_string(q + 1)) != s.text) continue;
+                found++;
+                quorvia::Question* question = logic->questionAt(q);
+                question->reset();
+                if (question->check(0, s.segment) && question->state == quorvia::Question::STATE_SEGMENT_RIGHT)
+                    question->check(1, s.sub);
+                EXPECT_NE(question->state, quorvia::Question::STATE_RIGHT)
+                    << s.text << " scores in cell " << s.segment << "." << s.sub << " of map " << s.map;
+                question->reset();
+            }
+        }
+        EXPECT_EQ(found, 1) << s.text << " on map " << s.map;
+    }
+}
+
+namespace {
+
+// What a question asks, whatever the level names with it: "Capital: Riga"
+// for "Capital: Riga (Latvia)" as the last tour asks it by the name alone.
+std::string askedPlace(const std::string& text)
+{
+    std::string::size_type open = text.rfind(" (");
+    if (open != std::string::npos && text.back() == ')') return text.substr(0, open);
+    return text;
+}
+
+}  // namespace
+
+// No level asks most of an earlier level's questions again: a tour's later
+// levels bring places of their own.
+TEST_F(DataSet, NoLevelRepeatsMostOfAnEarlierOne)
+{
+    StringManagerPtr levels = table("levels.dat", true);
+    StringManagerPtr res = table("res_en.dat", true);
+    std::vector<std::set<std::string>> asked;
+    for (int n = 1; n <= GameLogic::LEVEL_COUNT; n++) {
+        std::string b = "B" + std::to_string(n);
+        std::set<std::string> places;
+        for (int q = parse(get(levels, b + "_L")); q <= parse(get(levels, b + "_R")); q++)
+            places.insert(askedPlace(get(res, std::to_string(q))));
+        for (size_t earlier = 0; earlier < asked.size(); earlier++) {
+            int shared = 0;
+            for (const std::string& place : places) shared += int(asked[earlier].count(place));
+            EXPECT_LE(2 * shared, int(places.size()))
+                << "level " << n << " asks " << shared << " of its " << places.size() << " questions again from level "
+                << earlier + 1;
+        }
+        asked.push_back(places);
+    }
+}
+
 // German words the texts once got wrong: the country is "Vereinigtes
 // Königreich", the plural of Level is "Levels", a button says "Abbrechen".
 TEST_F(DataSet, GermanTextsAvoidTheWrongForms)

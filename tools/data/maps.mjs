@@ -195,7 +195,13 @@ function recognisedBorders(byKey, borders) {
   return places;
 }
 
-function makeProjection(def) {
+// An azimuthal map shows the hemisphere around its centre: what lies farther
+// than this from the centre would be drawn torn and stretched in the corners.
+const HORIZON_DEGREES = 90;
+
+// The map's projection; with clip, an azimuthal one is cut at the horizon
+// (the window, fitted without the cut, stays the same).
+function makeProjection(def, clip = false) {
   const [w, s, e, n] = def.box;
   const lon0 = def.centre ? def.centre[0] : (w + e) / 2;
   const lat0 = def.centre ? def.centre[1] : (s + n) / 2;
@@ -221,7 +227,27 @@ function makeProjection(def) {
     const [tx, ty] = projection.translate();
     projection.translate([tx + def.shift[0], ty + def.shift[1]]);
   }
+  if (clip && def.projection !== "equalEarth") projection.clipAngle(HORIZON_DEGREES);
   return projection;
+}
+
+// The share of a country's main piece of land (its largest polygon) that
+// lies on this side of the map's horizon; far-off parts (an overseas
+// department, say) do not count.
+function insideHorizon(parts, full, near) {
+  let largest = null;
+  let largestArea = -1;
+  for (const polygon of polygonsOf(parts)) {
+    const a = d3.geoArea({ type: "Polygon", coordinates: polygon });
+    if (a > largestArea) {
+      largest = polygon;
+      largestArea = a;
+    }
+  }
+  if (largest === null) return 1;
+  const feature = { type: "Feature", properties: {}, geometry: { type: "Polygon", coordinates: largest } };
+  const area = full.area(feature);
+  return area > 0 ? Math.min(1, near.area(feature) / area) : 1;
 }
 
 // Kilometres across one sub-segment (a ninth of the map's side) at the map's centre.
@@ -264,9 +290,12 @@ function main() {
   for (const def of maps) {
     const { colour, byKey, places } = shapes(def.detail ?? "50m");
     const projection = makeProjection(def);
+    // the equal-area projection keeps a country's area even beyond the
+    // horizon, so the unclipped path gives the whole country's area
     const full = d3.geoPath(projection);
+    const near = d3.geoPath(makeProjection(def, true));
     const clipped = d3.geoPath(
-      makeProjection(def).clipExtent([[-8, -8], [MAP_UNITS + 8, MAP_UNITS + 8]]));
+      makeProjection(def, true).clipExtent([[-8, -8], [MAP_UNITS + 8, MAP_UNITS + 8]]));
     clipped.digits(1);
     const out = { id: def.id, countries: [], cities: {}, places: [], cellKm: cellKm(projection) };
     for (const [k, parts] of byKey) {
@@ -278,7 +307,8 @@ function main() {
       }
       if (!d) continue;
       const c = full.centroid({ type: "FeatureCollection", features: parts });
-      out.countries.push({ key: k, colour: colour.get(k) ?? 0, area, centroid: c, d });
+      const inside = insideHorizon(parts, full, near);
+      out.countries.push({ key: k, colour: colour.get(k) ?? 0, area, inside, centroid: c, d });
     }
     // cities of the far hemisphere can land in a corner of an azimuthal map
     const centre = projection.invert([MAP_UNITS / 2, MAP_UNITS / 2]);

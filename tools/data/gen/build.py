@@ -89,6 +89,7 @@ def main(argv):
     print("\n".join("    " + line for line in figure_lines), flush=True)
     validate.check_content(questions, indexes, levels_doc, tours, members, cities)
     figures.write_places(os.path.join(work, "places.tsv"), indexes, names)
+    figures.write_cells(os.path.join(work, "cells.tsv"), indexes, names)
 
     step("flags")
     flag_codes = [(q.number, q.country) for q in questions if q.kind == "F"]

@@ -14,7 +14,7 @@ import math
 
 import numpy as np
 
-from content import line_distance
+from content import LINE_CLEARANCE, line_distance
 
 SEGMENT = 480
 CELL = 160
@@ -133,21 +133,72 @@ def coverage(questions, indexes, members, cities):
                 visible.setdefault(key, []).append(m)
     asked_areas = {q.country for q in questions if q.kind == "C"}
     asked_cities = {q.key for q in questions if q.kind in ("K", "Y")}
-    on_map = {}
+    # a capital can be asked on a map that shows it clear of the segment lines
+    on_map, near_lines_only = {}, {}
     for code, capital in members.items():
         if capital == "-":
             continue
         for m, index in indexes.items():
-            if capital in index.data["cities"] and index.city_point(capital) is not None:
-                on_map.setdefault(code, []).append(m)
+            point = index.city_point(capital) if capital in index.data["cities"] else None
+            if point is None:
+                continue
+            fits = line_distance(point) >= LINE_CLEARANCE
+            (on_map if fits else near_lines_only).setdefault(code, []).append(m)
     return {
         "visible": visible,
         "areas_missing": sorted(k for k in visible if k not in asked_areas),
         "capitals_on_map": on_map,
+        "capitals_near_lines": sorted(members[k] for k in near_lines_only if k not in on_map),
         "capitals_missing": sorted(members[k] for k in on_map if members[k] not in asked_cities),
         "asked_areas": sorted(k for k in asked_areas if k in members),
         "asked_capitals": sorted(k for k in members.values() if k in asked_cities),
     }
+
+
+def unasked_faults(questions, members, listed):
+    """Members without any question must be listed with the reason, and a
+    listed member must indeed have none."""
+    asked = {q.country for q in questions}
+    faults = []
+    for code in sorted(members):
+        if code not in asked and code not in listed:
+            faults.append("member %s has no question and no reason in unasked_members" % code)
+    for code in sorted(listed):
+        if code not in members:
+            faults.append("unasked_members lists %s, which is no member" % code)
+        elif code in asked:
+            faults.append("unasked_members lists %s, which is asked" % code)
+    return faults
+
+
+def repeat_faults(questions):
+    """Levels most of whose questions an earlier level asks already (the
+    same kind of question about the same place)."""
+    by_level = {}
+    for q in questions:
+        by_level.setdefault(q.level, set()).add((q.kind, q.key))
+    faults = []
+    for later in sorted(by_level):
+        for earlier in sorted(n for n in by_level if n < later):
+            shared = len(by_level[earlier] & by_level[later])
+            if 2 * shared > len(by_level[later]):
+                faults.append("level %s asks %d of its %d questions again from level %s"
+                              % (label(later), shared, len(by_level[later]), label(earlier)))
+    return faults
+
+
+def most_repeated(questions):
+    """The largest share of a level's questions that one earlier level asks
+    already: (share, later level, earlier level)."""
+    by_level = {}
+    for q in questions:
+        by_level.setdefault(q.level, set()).add((q.kind, q.key))
+    best = (0.0, 0, 0)
+    for later in by_level:
+        for earlier in (n for n in by_level if n < later):
+            share = len(by_level[earlier] & by_level[later]) / len(by_level[later])
+            best = max(best, (share, later, earlier))
+    return best
 
 
 def load_members(path):
@@ -209,6 +260,46 @@ def write_places(path, indexes, names):
         f.write("\n".join(lines) + "\n")
 
 
+def write_cells(path, indexes, names):
+    """The land of every sub-segment of every map, for the C++ data check:
+    "L map segment sub units" is the sub-segment's land, "U map segment sub
+    units name" a country's share of it (by its English name); segments and
+    sub-segments are numbered 1..9 as the game numbers them."""
+    lines = ["# the land of each sub-segment of each map, and each country's units of it"]
+    for m in sorted(indexes):
+        index = indexes[m]
+        countries = index.data["countries"]
+        for row in range(9):
+            for col in range(9):
+                segment = row // 3 * 3 + col // 3 + 1
+                sub = row % 3 * 3 + col % 3 + 1
+                units = index.cell_units[row, col]
+                lines.append("L\t%d\t%d\t%d\t%d" % (m, segment, sub, int(units[1:].sum())))
+                for k in np.nonzero(units[1:])[0]:
+                    key = countries[k]["key"]
+                    name = names.get(key, {}).get("en", key)
+                    lines.append("U\t%d\t%d\t%d\t%d\t%s" % (m, segment, sub, int(units[k + 1]), name))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def unfair_cells(questions, indexes, levels_by_number):
+    """Answer points of a country in a sub-segment where it holds less than a
+    fair share (see geo.fair_share)."""
+    faults = []
+    for q in questions:
+        if q.kind not in ("C", "F"):
+            continue
+        index = indexes[levels_by_number[q.level]["map"]]
+        for x, y in q.points:
+            row, col = y // CELL, x // CELL
+            if not index.fair_cell(q.country, row, col):
+                faults.append("question %d (%s): sub-segment %d.%d holds %d units of it, a sliver"
+                              % (q.number, q.country, row // 3 * 3 + col // 3 + 1, row % 3 * 3 + col % 3 + 1,
+                                 int(index.cell_units[row, col, index.index[q.country]])))
+    return faults
+
+
 # ------------------------------------------------------------------ report
 
 def report(questions, indexes, levels_doc, tours, members, cities):
@@ -244,9 +335,18 @@ def report(questions, indexes, levels_doc, tours, members, cities):
     lines.append("          %d capitals on a map, %d asked, %d on a map and never asked: %s"
                  % (len(cov["capitals_on_map"]), len(cov["asked_capitals"]), len(cov["capitals_missing"]),
                     " ".join(cov["capitals_missing"]) or "-"))
+    lines.append("          %d capitals only within %d units of a segment line: %s"
+                 % (len(cov["capitals_near_lines"]), LINE_CLEARANCE, " ".join(cov["capitals_near_lines"]) or "-"))
     members_asked = {q.country for q in questions if q.country in members}
-    lines.append("          %d of %d members have no question at all"
-                 % (len(members) - len(members_asked), len(members)))
+    lines.append("          %d of %d members have no question at all: %s"
+                 % (len(members) - len(members_asked), len(members),
+                    " ".join(sorted(k for k in members if k not in members_asked)) or "-"))
+    for code, why in sorted(levels_doc.get("unasked_members", {}).items()):
+        lines.append("            %s: %s" % (code, why))
+    share, later, earlier = most_repeated(questions)
+    if later:
+        lines.append("repeats: at most %.0f%% of a level's questions asked by one earlier level (%s after %s)"
+                     % (100 * share, label(later), label(earlier)))
     return lines, figs, cov
 
 

@@ -23,7 +23,17 @@ BORDER = "#6b5a48"
 LAND = ["#eadbb0", "#c9dca2", "#f2c9a2", "#d9cbe3", "#b9d9cf", "#e9e3a0"]
 
 MIN_CELL_PIXELS = 12               # a sliver smaller than this is no answer
+# a sub-segment counts for a country only where the country holds a fair
+# share of it: this many units, or this share of the sub-segment's land, or
+# this share of the country's land on the map (so a small state keeps its cell)
+FAIR_CELL_UNITS = 200
+FAIR_CELL_LAND_PART = 10           # a tenth of the sub-segment's land
+FAIR_COUNTRY_PART = 4              # a quarter of the country's land
 MIN_COUNTRY_PIXELS = 40            # smaller countries are not asked
+# an azimuthal map is cut at its horizon, 90 degrees from its centre; a
+# country whose main land reaches beyond it is drawn cut and squeezed at the
+# rim, and is not asked there
+MIN_INSIDE_HORIZON = 0.99
 # a detached piece of a country (an island far off, an exclave) is part of
 # the answer only when it is this large, in units or as a share of the
 # country's largest piece: the marker of a segment then never lands on a
@@ -137,8 +147,20 @@ class MapIndex:
         self._answer_land = {}
         self.index = {c["key"]: i + 1 for i, c in enumerate(data["countries"])}
         self.area = {c["key"]: c["area"] for c in data["countries"]}
+        self.inside = {c["key"]: c.get("inside", 1.0) for c in data["countries"]}
         counts = np.bincount(label.ravel(), minlength=len(data["countries"]) + 1)
         self.pixels = {c["key"]: int(counts[i + 1]) for i, c in enumerate(data["countries"])}
+        self.cell_units = cell_units(label, len(data["countries"]))
+
+    def cell_land(self, row, col):
+        """Units of land (any country's) in a sub-segment of the map."""
+        return int(self.cell_units[row, col, 1:].sum())
+
+    def fair_cell(self, key, row, col):
+        """The country holds a fair share of the sub-segment: enough to count
+        as an answer there."""
+        units = int(self.cell_units[row, col, self.index[key]])
+        return fair_share(units, self.cell_land(row, col), self.pixels[key])
 
     def country_visible(self, key):
         """A country is asked only when it is large enough and not cut off."""
@@ -150,29 +172,35 @@ class MapIndex:
         area = self.area[key]
         if area > 0 and px / area < 0.6 and px < 40000:
             return False, "cut off by the map edge (%.0f%% shown)" % (100.0 * px / area)
+        if self.inside.get(key, 1.0) < MIN_INSIDE_HORIZON:
+            return False, "beyond the map's horizon (%.0f%% this side)" % (100.0 * self.inside[key])
+        if not self.answer_cells(key):
+            return False, "no sub-segment holds a fair share of it"
         return True, ""
 
-    def country_points(self, key):
-        """One point per sub-segment the country covers, inside the country."""
+    def answer_cells(self, key):
+        """The sub-segments (row, col) that count for a country: those of its
+        answer land that hold a fair share of it."""
         mask = self.answer_land(key)
-        points = []
-        best = None
+        cells = []
         for row in range(9):
             for col in range(9):
-                cell = mask[row * CELL:(row + 1) * CELL, col * CELL:(col + 1) * CELL]
-                n = int(cell.sum())
-                if n == 0:
-                    continue
-                x, y = inner_point(cell)
-                p = (col * CELL + x, row * CELL + y)
-                if best is None or n > best[0]:
-                    best = (n, p)
-                if n >= MIN_CELL_PIXELS:
-                    points.append(p)
-        if not points and best:
-            points.append(best[1])
+                n = int(mask[row * CELL:(row + 1) * CELL, col * CELL:(col + 1) * CELL].sum())
+                if n >= MIN_CELL_PIXELS and self.fair_cell(key, row, col):
+                    cells.append((row, col))
+        return cells
+
+    def country_points(self, key):
+        """One point in every sub-segment that counts for the country, inside
+        its land there."""
+        mask = self.answer_land(key)
+        points = []
+        for row, col in self.answer_cells(key):
+            cell = mask[row * CELL:(row + 1) * CELL, col * CELL:(col + 1) * CELL]
+            x, y = inner_point(cell)
+            points.append((col * CELL + x, row * CELL + y))
         if not points:
-            raise DataError("country %s has no pixels on map %d" % (key, self.data["id"]))
+            raise DataError("country %s has no fair sub-segment on map %d" % (key, self.data["id"]))
         return points
 
     def answer_land(self, key):
@@ -219,6 +247,22 @@ class MapIndex:
         if len(xs) == 0:
             return None
         return float(np.sqrt(((xs + x0 - x) ** 2 + (ys + y0 - y) ** 2).min()))
+
+
+def fair_share(units, cell_land, country_land):
+    """A country's units in a sub-segment are a fair share of it."""
+    return (units >= FAIR_CELL_UNITS or units * FAIR_CELL_LAND_PART >= cell_land
+            or units * FAIR_COUNTRY_PART >= country_land)
+
+
+def cell_units(label, countries):
+    """Per sub-segment (row, col), the units of each label value 0..countries."""
+    out = np.zeros((9, 9, countries + 1), dtype=np.int64)
+    for row in range(9):
+        for col in range(9):
+            cell = label[row * CELL:(row + 1) * CELL, col * CELL:(col + 1) * CELL]
+            out[row, col] = np.bincount(cell.ravel(), minlength=countries + 1)[:countries + 1]
+    return out
 
 
 def _shift(mask, dy, dx):

@@ -394,13 +394,17 @@ def libxmp_loads(data):
 # ------------------------------------------------------------------ the stage
 
 def check_content(questions, indexes, levels_doc, tours, members, cities):
-    """The fairness rules of the content: borders, segment lines, land on
-    every map, narrow cells for one-point levels, markers on the mainland,
-    the rising curve, the last tour's capital texts and coverage."""
+    """The fairness rules of the content: borders, fair answer cells,
+    segment lines, land on every map, narrow cells for one-point levels,
+    markers on the mainland, the rising curve, the last tour's capital texts,
+    coverage (and the reasons for what is not asked) and no level repeating
+    most of an earlier one."""
     import figures
     rep = Report()
     levels = {l["n"]: l for l in levels_doc["levels"]}
     for fault in figures.border_faults(questions, indexes, levels):
+        rep.error(fault)
+    for fault in figures.unfair_cells(questions, indexes, levels):
         rep.error(fault)
     for q, d in figures.near_lines(questions, LINE_CLEARANCE):
         rep.error("question %d (%s): %d units from a segment line" % (q.number, q.key, d))
@@ -437,6 +441,10 @@ def check_content(questions, indexes, levels_doc, tours, members, cities):
         rep.error("members visible on a map but never asked as an area: %s" % " ".join(cov["areas_missing"]))
     if cov["capitals_missing"]:
         rep.error("capitals on a map but never asked: %s" % " ".join(cov["capitals_missing"]))
+    for fault in figures.unasked_faults(questions, members, levels_doc.get("unasked_members", {})):
+        rep.error(fault)
+    for fault in figures.repeat_faults(questions):
+        rep.error(fault)
     rep.finish("content check")
 
 
