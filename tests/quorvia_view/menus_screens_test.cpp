@@ -146,6 +146,7 @@ TEST_P(Screens, EveryMenuScreenPaints)
         {"ask_refresh_world", [&v] { v.askRefreshWorldHiscores(); }},
         {"loading", [&v] { v.showLoadingBox(); }},
         {"open_url", [&v] { v.showOpenUrlMessage(ZStringPtr(L"http://www.example.org/games")); }},
+        {"url_not_opened", [&v] { v.showUrlNotOpened(ZStringPtr(L"https://www.example.org/games/capitals")); }},
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.name);
@@ -168,6 +169,49 @@ TEST_P(Screens, EveryMenuScreenPaints)
     if (!realData && w == 240) {
         backgroundAt(w - 30, h / 2 + 10, colour::SHELVES, "level map");
         backgroundAt(w / 2, 2, colour::BORDER, "level map top border");
+    }
+}
+
+// The notice of a link that cannot be opened shows the address in lines
+// that fit its box, broken after a part of the address where one fits.
+TEST_P(Screens, LinkNoticeKeepsTheAddressInsideItsBox)
+{
+    std::vector<std::string> links;
+    for (int i = 0; i < 9; i++) {
+        links.push_back(u8(strings->get(z("MORE_GAME_URL" + std::to_string(i)))));
+    }
+    links.push_back("http://www.example.org/a/rather/long/address/of/the/games/page/with-more-words-than-fit");
+    links.push_back("https://example.org/" + std::string(150, 'X'));  // a part too long for any line
+    for (const std::string& link : links) {
+        SCOPED_TRACE(link);
+        GUIEngine::getInstance()->popAllScreens();
+        view->showUrlNotOpened(z(link));
+        auto* box = dynamic_cast<gamelib::GUIMessageBox*>(top().get());
+        ASSERT_NE(box, nullptr);
+        GUIWidgetPtr text = box->getTextWidget();
+        EXPECT_EQ(keyOf(text), "OPEN_URL_FAILED");
+        int width = text->getBounds().w;
+        EXPECT_LE(text->getText()->getWidth(width), width) << "a line runs off the box";
+
+        std::string shown = u8(z(link)->toUpperCase());
+        if (shown.rfind("HTTP://", 0) == 0) shown = shown.substr(7);
+        std::string lines = u8(zdr::lang::zcast<ZString>(text->getText()->getResource(ZStringPtr(L"%URL%"))));
+        std::string joined;
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at <= lines.size();) {
+            std::size_t br = lines.find("<BR>", at);
+            pieces.push_back(lines.substr(at, br == std::string::npos ? std::string::npos : br - at));
+            if (br == std::string::npos) break;
+            at = br + 4;
+        }
+        for (std::size_t i = 0; i < pieces.size(); i++) {
+            joined += pieces[i];
+            // a line ends after a part of the address unless that part is too long
+            if (i + 1 < pieces.size() && pieces[i].find('X') == std::string::npos) {
+                EXPECT_NE(std::string("/.-?&=").find(pieces[i].back()), std::string::npos) << pieces[i];
+            }
+        }
+        EXPECT_EQ(joined, shown) << "the lines are the whole address";
     }
 }
 

@@ -127,7 +127,12 @@ public:
     // the loading box's text replaced by the failure of the world exchange
     void showWorldScoresFailed(GUIWidgetPtr loadingBox);
     GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url);
+    // the notice of textKey with the link shown in it, broken into lines
+    // that fit the box
+    GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url, ZStringPtr textKey);
     void showOpenUrlMessage(ZStringPtr url);
+    // the notice that the link could not be opened, with its address
+    void showUrlNotOpened(ZStringPtr url);
 
     // ---- start-up screens and main menu
     void showFirstScreen(bool askLanguage);
