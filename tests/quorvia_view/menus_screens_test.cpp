@@ -74,6 +74,23 @@ protected:
         return w->getText().isNull() || w->getText()->key.isNull() ? std::string() : u8(w->getText()->key);
     }
 
+    static std::vector<GUIWidgetPtr> content(GUIWidgetPtr w, int layer = GUIWidget::LAYER_CONTENT)
+    {
+        std::vector<GUIWidgetPtr> out;
+        zdr::util::ZVectorPtr list = w->getChildren(layer);
+        for (int i = 0; i < list->size(); i++) out.push_back(GUIWidgetPtr(static_cast<GUIWidget*>(list->elementAt(i))));
+        return out;
+    }
+
+    static std::vector<GUIWidgetPtr> decoration(GUIWidgetPtr w) { return content(w, GUIWidget::LAYER_DECORATION); }
+
+    // the animation index of a widget's icon, or -1
+    static int iconOf(GUIWidgetPtr w)
+    {
+        gamelib::GUIAnimationPtr a = w->getPart(GUIWidget::PART_ICON);
+        return a.isNull() ? -1 : a->animationIndex;
+    }
+
     void backgroundAt(int x, int y, std::uint32_t rgb, const std::string& name)
     {
         if (realData) return;
@@ -213,6 +230,56 @@ TEST_P(Screens, LinkNoticeKeepsTheAddressInsideItsBox)
         }
         EXPECT_EQ(joined, shown) << "the lines are the whole address";
     }
+}
+
+// A screen's title, as drawn (its line centred in its widget), and its
+// up scroll arrow do not meet, on every screen that has both.
+TEST_P(Screens, TitlesStayClearOfTheScrollArrows)
+{
+    std::string tenRows;
+    for (int i = 1; i <= 10; i++) {
+        tenRows += std::to_string(i) + "-*-PLAYER" + std::to_string(i) + "-*-" + std::to_string(1000 - i) + "\n";
+    }
+    const int w = ScreenCanvas::width;
+    const int h31 = view->menuImages->getAnimationHeight(31);
+    struct Case {
+        const char* name;
+        std::function<GameView::GUIModalScreenPtr()> build;
+    };
+    const Case cases[] = {
+        {"world table", [&] { return view->buildWorldHiscoreScreen(table(tenRows)); }},
+        {"local table", [&] { return view->buildHiscoreScreen(table("")); }},
+    };
+    int titled = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameView::GUIModalScreenPtr screen = c.build();
+        show(screen);
+        GUIWidgetPtr title;
+        for (GUIWidgetPtr d : decoration(screen)) {
+            if (!d->getText().isNull() && !d->getText()->key.isNull()) title = d;
+        }
+        ASSERT_FALSE(title.isNull()) << "no title";
+        titled++;
+        gamelib::GUIRect box = title->rectToScreen(gamelib::GUIRect(0, 0, title->bounds.w, title->bounds.h));
+        int tw = title->getText()->getWidth(box.w);
+        int lh = title->getText()->getHeight(box.w);
+        gamelib::GUIRect line((box.x + box.w / 2) - tw / 2, box.y + (box.h - lh) / 2, tw, lh);
+        EXPECT_GE(line.y, 0);
+        EXPECT_LE(line.y + line.h, h31) << "the title stays in the top bar";
+        EXPECT_GE(line.x, 0);
+        EXPECT_LE(line.x + line.w, w);
+        for (GUIWidgetPtr o : content(screen, GUIWidget::LAYER_OVERLAY)) {
+            if (iconOf(o) != 3) continue;  // the up arrow
+            gamelib::GUIRect arrow = o->rectToScreen(gamelib::GUIRect(0, 0, o->bounds.w, o->bounds.h));
+            EXPECT_FALSE(gamelib::GUIRect::intersects(arrow, line))
+                << "arrow at " << arrow.x << "," << arrow.y << " " << arrow.w << "x" << arrow.h << ", title at "
+                << line.x << "," << line.y << " " << line.w << "x" << line.h;
+            EXPECT_LE(arrow.x + arrow.w, w) << "the arrow stays on the screen";
+        }
+        capture(std::string("title_") + c.name);
+    }
+    EXPECT_EQ(titled, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screens,
