@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "GUIVScrollBar.h"
 #include "ZStringBuffer.h"
 
 using namespace menutest;
@@ -280,6 +281,62 @@ TEST_P(Screens, TitlesStayClearOfTheScrollArrows)
         capture(std::string("title_") + c.name);
     }
     EXPECT_EQ(titled, 2);
+}
+
+// The help text shows below the top bar and scrolls by whole lines, so that
+// the top line is never cut; at either end the thumb's face stops short of
+// the bar's arrows.
+TEST_P(Screens, HelpScrollsByWholeLinesAndItsThumbStopsShortOfTheArrows)
+{
+    if (!realData) {
+        GTEST_SKIP() << "the small data set's help fits its view";
+    }
+    GameView::GUIModalScreenPtr screen = view->buildHelpScreen();
+    show(screen);
+    GUIWidgetPtr text = content(screen)[0];
+    gamelib::GUIVScrollBar* bar = nullptr;
+    for (GUIWidgetPtr o : content(screen, GUIWidget::LAYER_OVERLAY)) {
+        if (bar == nullptr) bar = dynamic_cast<gamelib::GUIVScrollBar*>(o.get());
+    }
+    ASSERT_NE(bar, nullptr);
+    const int h31 = view->menuImages->getAnimationHeight(31);
+    const int line = ScreenCanvas::fonts->get(5)->getHeight();
+    gamelib::GUIRect client = text->rectToScreen(text->clientArea);
+    EXPECT_GE(client.y, h31) << "the text's view starts under the top bar";
+
+    auto settle = [&] {
+        for (int i = 0; i < 200 && text->scrollY != text->scrollTargetY; i++) {
+            clockNow() += 42;
+            GUIEngine::getInstance()->update();
+            drain();
+        }
+        paint();
+    };
+    auto screenRect = [](GUIWidgetPtr w, gamelib::GUIRect r) { return w->rectToScreen(r); };
+    auto thumbFace = [&] { return screenRect(bar->getThumb(), bar->getThumb()->clientArea); };
+    auto whole = [](GUIWidgetPtr w) { return w->rectToScreen(gamelib::GUIRect(0, 0, w->bounds.w, w->bounds.h)); };
+
+    gamelib::GUIRect up = whole(bar->getUpArrow());
+    EXPECT_GT(thumbFace().y, up.y + up.h) << "at the top the thumb meets the up arrow";
+    int last = -1;
+    int pages = 0;
+    while (text->scrollY != last && pages < 100) {
+        last = text->scrollY;
+        press(&ScreenCanvas::KeyStates::softRight);
+        settle();
+        EXPECT_EQ(text->scrollY % line, 0) << "a cut line at the top, scrolled " << text->scrollY;
+        pages++;
+    }
+    EXPECT_GT(text->scrollY, 0) << "the help is longer than its view";
+    gamelib::GUIRect down = whole(bar->getDownArrow());
+    gamelib::GUIRect face = thumbFace();
+    EXPECT_LT(face.y + face.h, down.y) << "at the end the thumb meets the down arrow";
+    capture("help_at_its_end");
+    for (int i = 0; i < 3; i++) {
+        press(&ScreenCanvas::KeyStates::up);
+        settle();
+        EXPECT_EQ(text->scrollY % line, 0) << "a cut line at the top, scrolled " << text->scrollY;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screens,
