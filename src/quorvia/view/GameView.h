@@ -208,6 +208,8 @@ public:
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
     void paintLevelEndPanel(ZGraphicsPtr g);
+    // the panel's title in font 4 at height y with its sign at signY
+    void paintTitleWithSign(ZGraphicsPtr g, ZStringPtr title, int y, int signY);
     // the right, almost and wrong badges beside the counts of the results
     // text drawn at (x, y), width wide
     void paintBadges(ZGraphicsPtr g, int x, int y, int width);
