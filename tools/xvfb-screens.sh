@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Plays the game under Xvfb in its real window, from the first start through
-# a level to the hiscore entry and out, then a second start through the
-# settings (both ends of the volume sliders) and the world scores without a
-# server, and a start at a size without a profile
-# (its reason in stderr.txt); and keeps a picture of every screen:
+# a level to the hiscore entry and out (Return held with its repeats to leave
+# the diagram), then a second start through the settings (both ends of the
+# volume sliders) and the world scores without a server, a third start
+# through the local table, the world table of a local score server, the help
+# scrolled to its end, the more-games list and its link with no browser to
+# open it, and a level to its panel and the name entry (a letter leaves the
+# diagram, the next key follows at once), and a start at a size without a
+# profile (its reason in stderr.txt); and keeps a picture of every screen:
 # <build dir>/screens/NN_name.png (the screen as drawn) and
 # <build dir>/screens/x11_NN_name.png (the whole X display, window included).
 # usage: tools/xvfb-screens.sh [build dir] [WxH]     (default: build 240x320)
@@ -17,7 +21,7 @@ if [ ! -x "$game/quorvia" ] || [ ! -f "$game/game.dat" ]; then
     echo "xvfb-screens: build the program and its data set first ($game)" >&2
     exit 77
 fi
-for tool in Xvfb import convert; do
+for tool in Xvfb import convert python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "xvfb-screens: $tool is missing (xvfb, imagemagick)" >&2; exit 1; }
 done
 
@@ -27,8 +31,10 @@ mkdir -p "$out"
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
+server_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -47,6 +53,9 @@ end = re.search(r'kToTheEnd = R"\((.*?)\)";', source, re.S).group(1)
 answers = "key 5\nwait 1000\nkey 5\nwait 2500\n" * 7
 # the name entry once a name is typed
 end = end.replace("key T\nwait 300\n", "key T\nwait 300\nshot 11b_name_typed\n", 1)
+# Return leaves the diagram held down, with the repeats of a held key
+held = "down Return\nwait 400\nrepeat Return\nwait 100\nrepeat Return\nwait 300\nup Return\n"
+end = end.replace("shot 10_diagram\nkey Return\n", "shot 10_diagram\n" + held, 1)
 open(sys.argv[2], "w").write(first + answers + end)
 EOF
 
@@ -69,6 +78,40 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     printf 'key Return\nwait 1500\nshot 24_world_modes\nkey Return\nwait 4000\nshot 25_world_failed\n'
     printf 'key F2\nwait 1500\nexit\n'
 } >"$work/extras.txt"
+
+# the third start: screens of the menus and of a level's end
+{
+    printf 'wait 10000\nkey Return\nwait 1200\nkey F1\nwait 1200\nkey F1\nwait 1500\n'
+    # the local table (ten places), three items below GAME
+    steps Down 3
+    printf 'key Return\nwait 1500\nkey Return\nwait 1500\nshot 30_local_table\n'
+    printf 'key F2\nwait 1200\nkey F2\nwait 1500\n'
+    # the world table of the local server, at its top and at its end
+    steps Down 1
+    printf 'key Return\nwait 1500\nkey Return\nwait 5000\nshot 31_world_table\n'
+    steps Down 12
+    printf 'wait 1500\nshot 32_world_table_end\n'
+    printf 'key F2\nwait 1200\nkey F2\nwait 1500\n'
+    # the help: half a page down, then at its end
+    steps Down 2
+    printf 'key Return\nwait 1500\nkey F2\nwait 1500\nshot 33_help_scrolled\n'
+    steps F2 12
+    printf 'wait 1500\nshot 34_help_end\nkey Return\nwait 1500\n'
+    # more games, and the first game's link with no browser to open it
+    steps Down 1
+    printf 'key Return\nwait 1500\nshot 35_more_games\nkey Return\nwait 1500\nshot 36_no_browser\n'
+    printf 'key F1\nwait 1200\nkey F2\nwait 1500\n'
+    # a new game: level 1 answered in the middle, each result with its pin
+    steps Up 7
+    printf 'key Return\nwait 1200\nkey Return\nwait 1500\nkey Return\nwait 1200\nkey Return\nwait 3000\n'
+    for q in 1 2 3 4 5 6 7; do
+        printf 'key 5\nwait 1000\nkey 5\nwait 400\nshot 4%s_pin\nwait 2100\n' "$q"
+    done
+    printf 'wait 1500\nshot 50_level_end\nkey Return\nwait 1500\nshot 51_diagram\n'
+    # a letter leaves the diagram; the next key follows its release at once
+    printf 'down h\nwait 150\nup h\ndown o\nwait 150\nup o\nwait 1500\nshot 52_name_after_quick_keys\n'
+    printf 'exit\n'
+} >"$work/screens.txt"
 
 display=""
 for n in $(seq 90 120); do
@@ -125,6 +168,30 @@ play "$work" "$work/input.txt" || echo "xvfb-screens: the game ended with status
 # nobody listens on port 9 of the loopback
 play "$work/extras" "$work/extras.txt" QUORVIA_SCORE_SERVER=127.0.0.1:9 \
     || echo "xvfb-screens: the second start ended with status $?" >&2
+
+# the third start: a score server on the loopback with twelve names in the
+# normal table, and no browser on the PATH
+mkdir -p "$work/screens" "$work/nobrowser"
+python3 - "$work/scores.json" <<'EOF'
+import json, sys
+names = ["ANNA", "BEN", "CLARA", "DAVID", "EVA", "FELIX", "GRETA", "HUGO", "IDA", "JONAS", "KARL", "LENA"]
+table = {name: 1200 - 90 * i for i, name in enumerate(names)}
+json.dump({"27/zennik_1": table}, open(sys.argv[1], "w"))
+EOF
+python3 "$here/tools/score_server.py" --port 0 --store "$work/scores.json" >"$work/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 50); do
+    port="$(sed -n 's/^listening on [0-9.]*:\([0-9]*\)$/\1/p' "$work/server.log")"
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || echo "xvfb-screens: the score server did not start" >&2
+play "$work/screens" "$work/screens.txt" QUORVIA_SCORE_SERVER="127.0.0.1:${port:-9}" PATH="$work/nobrowser" \
+    || echo "xvfb-screens: the third start ended with status $?" >&2
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+server_pid=""
 
 # a size without a profile: the reason goes to stderr.txt (the error box's
 # line); the box waits for the player, so the program is ended

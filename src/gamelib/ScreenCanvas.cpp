@@ -31,6 +31,7 @@ int ScreenCanvas::height = 0;
 ScreenCanvas::KeyQueue ScreenCanvas::keyQueue = {-1, -1, {}};
 ScreenCanvas::KeyStates ScreenCanvas::keyStates = {};
 int ScreenCanvas::lastKeyCode = 0;
+jbyte ScreenCanvas::lastKeyPressed = 0;
 ScreenCanvas::Pointer ScreenCanvas::pointer = {};
 int ScreenCanvas::cheatPosition = 0;
 int ScreenCanvas::cheatLevel = 0;
@@ -153,6 +154,7 @@ void ScreenCanvas::setActionState(int action, jbyte value)
 void ScreenCanvas::keyState(int keyCode, bool pressed)
 {
     lastKeyCode = keyCode;
+    lastKeyPressed = pressed ? 1 : 0;
     if (pressed && cheatSequence && handleCheatKey(keyCode)) {
         return;
     }

@@ -88,6 +88,8 @@ public:
     static KeyQueue keyQueue;
     static KeyStates keyStates;
     static int lastKeyCode;
+    // 1 when the event of lastKeyCode was a press, 0 for a release
+    static zdr::lang::jbyte lastKeyPressed;
     static Pointer pointer;
     static zdr::lang::ZintArrayPtr cheatSequence;
     static int cheatPosition;

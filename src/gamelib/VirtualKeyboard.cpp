@@ -97,10 +97,19 @@ void VirtualKeyboard::deleteLast()
     }
 }
 
+// The raw key of the last key event when it was a press, else 0: the
+// release of a key that was down before (the one that opened the entry,
+// or one typed just before) is no key typed, also when a newer press has
+// set the any-key flag meanwhile.
+int VirtualKeyboard::pressedKeyCode()
+{
+    return ScreenCanvas::lastKeyPressed ? ScreenCanvas::lastKeyCode : 0;
+}
+
 // The raw key as a character of the keyboard, as typed or in upper case.
 bool VirtualKeyboard::typeCharacter()
 {
-    int code = ScreenCanvas::lastKeyCode;
+    int code = pressedKeyCode();
     if (code == 0 || text->length() >= maxLength) {
         return false;
     }
@@ -157,7 +166,7 @@ void VirtualKeyboard::moveSelection()
 void VirtualKeyboard::handleCommand()
 {
     ScreenCanvas::KeyStates& k = ScreenCanvas::keyStates;
-    int code = ScreenCanvas::lastKeyCode;
+    int code = pressedKeyCode();
     if ((k.softLeft || code == 13 || code == 10) && text->length() > 0) {
         finished = true;
         return;

@@ -61,6 +61,7 @@ public:
 private:
     int cellCount();
     int rowLength(int r);
+    int pressedKeyCode();
     bool typeCharacter();
     void moveSelection();
     void handleCommand();

@@ -234,3 +234,47 @@ TEST_F(KeyboardTest, InitKeepsTheSelectionAndTakesTheText)
     kb->init(ZStringPtr());
     EXPECT_EQ("NAME", text());
 }
+
+// Keys as the canvas queues them, one event handed over per frame tick: a
+// key's release is never typed, also when the press of the next key has set
+// the any-key flag before the release is handed over.
+TEST_F(KeyboardTest, ReleasesOfQueuedKeysTypeNothing)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<std::pair<int, bool>> events;  // (key, pressed), in order
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"one letter after another", "", {{'h', true}, {'h', false}, {'o', true}, {'o', false}}, "HO"},
+        {"a letter pressed twice", "", {{'h', true}, {'h', false}, {'h', true}, {'h', false}}, "HH"},
+        {"backspace, then a letter", "AB", {{8, true}, {8, false}, {'c', true}, {'c', false}}, "AC"},
+        {"rolled over: the next press before the release", "", {{'h', true}, {'o', true}, {'h', false}, {'o', false}},
+         "HO"},
+    };
+    paint();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kb->text = ZString::fromUtf8(c.start);
+        ScreenCanvas::clearKeyQueue();
+        ScreenCanvas::resetKeys();
+        // every event of a case arrives before the next tick, but the first
+        for (std::size_t i = 0; i < c.events.size(); i++) {
+            if (c.events[i].second) {
+                ScreenCanvas::instance->keyPressed(c.events[i].first);
+            } else {
+                ScreenCanvas::instance->keyReleased(c.events[i].first);
+            }
+            if (i == 0) {
+                ScreenCanvas::processKey();
+                kb->update();
+            }
+        }
+        for (int tick = 0; tick < 6; tick++) {
+            ScreenCanvas::processKey();
+            kb->update();
+        }
+        EXPECT_EQ(c.typed, text());
+    }
+}

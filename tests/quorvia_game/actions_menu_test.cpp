@@ -259,7 +259,7 @@ TEST_F(ActionsTest, OpenLinkKeepsTheGameAndShowsTheNoticeWhenNoBrowserOpens)
     fireLink(L"http://example.org/other");
     EXPECT_EQ(2u, opened.size());
     EXPECT_EQ(1, run.host->app->running);
-    EXPECT_TRUE(run.topShows(L"OPEN_URL_MESSAGE")) << "the link is shown for the player to open";
+    EXPECT_TRUE(run.topShows(L"OPEN_URL_FAILED")) << "the notice says so and shows the link to open";
     run.ticks(5);
     run.menuKey(KEY_SOFT_LEFT);  // OK
     EXPECT_TRUE(run.tickUntil([&] { return run.mainMenuOnTop(); }, 10));

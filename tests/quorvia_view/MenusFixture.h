@@ -192,6 +192,7 @@ inline std::map<std::string, std::string> menuTexts()
     }
     t[" OK "] = "OK";
     t["OPEN_URL_MESSAGE"] = "Open <token token=%URL%> now";
+    t["OPEN_URL_FAILED"] = "Cannot open <token token=%URL%> here";
     t["START_MSG"] = "Find the places on the maps. Each level asks seven questions.";
     t["HELP_STR"] = "Help line one.\nHelp line two.\nHelp line three.";
     t["ABOUT_INFO"] = "About <token token=%VERSION%>";

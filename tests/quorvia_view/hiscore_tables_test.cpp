@@ -41,6 +41,18 @@ protected:
         return texts.empty() ? GUIWidgetPtr() : texts[0];
     }
 
+    // the mark-up of a table without the pads that set its places in their
+    // column
+    static std::string tableSource(GUIWidgetPtr w)
+    {
+        std::string s = sourceOf(w);
+        const std::string pad = "<ANIM SRC=%PLACE_PAD% MARGIN-LEFT=";
+        for (std::size_t at = s.find(pad); at != std::string::npos; at = s.find(pad, at)) {
+            s.erase(at, s.find('>', at) + 1 - at);
+        }
+        return s;
+    }
+
     static std::string line(const std::string& place, const std::string& name, const std::string& score)
     {
         return "<ALIGN ALIGN=LEFT>" + place + ". " + name + "<ALIGN ALIGN=RIGHT>" + score + "<BR>";
@@ -55,7 +67,7 @@ TEST_F(Hiscores, LocalTableListsEveryEntryInTwoColumns)
     for (int i = 0; i < 10; i++) {
         expected += line(std::to_string(i + 1), "NAME" + std::to_string(i), std::to_string(1000 - 10 * i));
     }
-    EXPECT_EQ(sourceOf(text), expected);
+    EXPECT_EQ(tableSource(text), expected);
     EXPECT_EQ(text->bounds.w, 240 - 80);
     EXPECT_EQ(text->getText()->defaultAlign, GUIWidget::ALIGN_VCENTER);
     EXPECT_EQ(text->getText()->font->imageFont.get(), ScreenCanvas::fonts->get(2).get());
@@ -72,7 +84,7 @@ TEST_F(Hiscores, LocalNamesAreShownAsTheyStand)
     t->names->at(0) = ZStringPtr(L"A<B");
     t->names->at(1) = ZStringPtr(L"</x>");
     GameView::GUIModalScreenPtr screen = view->buildHiscoreScreen(t);
-    EXPECT_EQ(sourceOf(tableText(screen)), line("1", "A&lt;B", "1000") + line("2", "&lt;/x>", "990"));
+    EXPECT_EQ(tableSource(tableText(screen)), line("1", "A&lt;B", "1000") + line("2", "&lt;/x>", "990"));
     EXPECT_NO_THROW(show(screen));
 }
 
@@ -102,7 +114,7 @@ TEST_F(Hiscores, WorldRepliesBecomeTableLines)
         SCOPED_TRACE(c.name);
         GameView::GUIModalScreenPtr screen = view->buildWorldHiscoreScreen(withReply(c.reply));
         GUIWidgetPtr text = tableText(screen);
-        EXPECT_EQ(sourceOf(text), c.markup);
+        EXPECT_EQ(tableSource(text), c.markup);
         EXPECT_EQ(keyOf(screen->getLeftButton()), "REFRESH_HISCORE");
         EXPECT_EQ(keyOf(screen->getRightButton()), "BACK");
         EXPECT_NO_THROW(show(screen));
@@ -116,7 +128,7 @@ TEST_F(Hiscores, WorldTableEndsAtTheTableSize)
     for (int i = 0; i < 25; i++) {
         reply += "1-*-SAME-*-5\n";
     }
-    std::string markup = sourceOf(tableText(view->buildWorldHiscoreScreen(withReply(reply))));
+    std::string markup = tableSource(tableText(view->buildWorldHiscoreScreen(withReply(reply))));
     std::string tenRows;
     for (int i = 0; i < 10; i++) {
         tenRows += line("1", "SAME", "5");
@@ -143,7 +155,7 @@ TEST_F(Hiscores, EmptyReplyShowsTheLocalTable)
         quorvia::HiscoreTablePtr t = reply == nullptr ? localTable(2) : withReply(reply);
         GameView::GUIModalScreenPtr screen = view->buildWorldHiscoreScreen(t);
         EXPECT_EQ(keyOf(screen->getLeftButton()), "");
-        EXPECT_EQ(sourceOf(tableText(screen)), line("1", "NAME0", "1000") + line("2", "NAME1", "990"));
+        EXPECT_EQ(tableSource(tableText(screen)), line("1", "NAME0", "1000") + line("2", "NAME1", "990"));
     }
 }
 
@@ -160,6 +172,43 @@ TEST_F(Hiscores, WorldScreenKeys)
     EXPECT_EQ(top().get(), screen.get());
     press(&ScreenCanvas::KeyStates::softRight);
     EXPECT_TRUE(top().isNull());
+}
+
+// Every name of a table starts at the same x, whatever the width of its
+// place ("10." is wider than "9."); the places stand right-aligned.
+TEST_F(Hiscores, NamesStartInOneColumn)
+{
+    std::string reply;
+    for (int i = 1; i <= 10; i++) {
+        reply += std::to_string(i) + "-*-NAME" + std::to_string(i) + "-*-" + std::to_string(100 - i) + "\n";
+    }
+    struct Case {
+        const char* name;
+        GameView::GUIModalScreenPtr screen;
+    };
+    const Case cases[] = {{"local table", view->buildHiscoreScreen(localTable(10))},
+                          {"world table", view->buildWorldHiscoreScreen(withReply(reply))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GUIWidgetPtr text = tableText(c.screen);
+        gamelib::GUIText* t = text->getText().get();
+        ASSERT_GT(t->getHeight(text->bounds.w), 0);
+        std::vector<int> names;
+        std::vector<int> placeEnds;
+        for (int i = 0; i < t->root->getChildCount(); i++) {
+            gamelib::GUITextChunk* chunk = t->root->getChild(i);
+            if (chunk->type != gamelib::GUITextChunk::CHUNK_TEXT) continue;
+            std::string word = u8(zdr::lang::zcast<ZString>(chunk->content));
+            if (word.rfind("NAME", 0) == 0) names.push_back(chunk->x);
+            if (!word.empty() && word.back() == '.') placeEnds.push_back(chunk->x + chunk->w);
+        }
+        ASSERT_EQ(names.size(), 10u);
+        ASSERT_EQ(placeEnds.size(), 10u);
+        for (int i = 1; i < 10; i++) {
+            EXPECT_EQ(names[i], names[0]) << "the name of place " << i + 1;
+            EXPECT_EQ(placeEnds[i], placeEnds[0]) << "place " << i + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ TEST_F(SubScreens, HelpHasItsScrollBarAndOpensAtTheTop)
     std::vector<GUIWidgetPtr> texts = content(screen);
     ASSERT_EQ(texts.size(), 1u);
     GUIWidgetPtr text = texts[0];
-    const int t = TOP_BAR_H - (TOP_BAR_H >> 3);
+    // below the top bar
+    const int t = TOP_BAR_H;
     EXPECT_EQ(keyOf(text), "HELP_STR");
     EXPECT_EQ(text->bounds.w, 240 - 5 * 15);
     EXPECT_EQ(text->bounds.h, 320 - t);
@@ -168,7 +169,9 @@ TEST_F(SubScreens, HelpHasItsScrollBarAndOpensAtTheTop)
     EXPECT_EQ(iconOf(bar->getTrack()), 28);
     EXPECT_EQ(content(bar->getThumb(), GUIWidget::LAYER_DECORATION).size(), 1u);
 
-    EXPECT_EQ(screen->getAction(GUIWidget::EVENT_RIGHT_SOFT_KEY)->param, (320 - t) / 2);
+    // half the text's height, in whole lines
+    const int line = ScreenCanvas::fonts->get(5)->getHeight();
+    EXPECT_EQ(screen->getAction(GUIWidget::EVENT_RIGHT_SOFT_KEY)->param, (320 - t) / 2 / line * line);
     GUIActionPtr shownAction = screen->getAction(GUIWidget::EVENT_SHOWN);
     ASSERT_FALSE(shownAction.isNull());
     EXPECT_EQ(shownAction->type, GUIAction::ACTION_SCROLL_TO_TOP);

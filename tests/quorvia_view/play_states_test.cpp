@@ -402,3 +402,46 @@ TEST_F(EmptyStrip, StripOfNoSizeIsSkipped)
 }
 
 }  // namespace
+
+// A pin whose point lies at the map's left or right edge is drawn on the
+// map as a whole, its middle as near the point as that allows.
+TEST_F(PlayStates, PinNearAMapEdgeStaysOnTheMap)
+{
+    struct Case {
+        const char* name;
+        int x;  // of the answer, in map units (three times 480 to the map's side)
+        int drawnMiddle;
+    };
+    const Case cases[] = {
+        {"left edge", 0, MAP_X + 3},
+        {"right edge", 3 * 480 - 1, MAP_X + playtest::MAP_SIDE - 3},
+        {"inside", 3 * 240, MAP_X + playtest::MAP_SIDE * 240 / 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startLevel(0);
+        quorvia::Question* q = logic->questionAt(logic->currentQuestion);
+        for (int i = 0; i < q->answers->length; i++) {
+            q->answerAt(i)->x = c.x;
+        }
+        logic->choose(wrongSegment());
+        ASSERT_EQ(GameLogic::RESULT_WRONG, logic->resultState);
+        view->markerFrame = 0;
+        view->paintPlay(g, GameLogic::PLAY_NEXT_QUESTION);
+        std::uint16_t marker = rgb565(view->markerToggle == 0 ? colour::MARKER : colour::MARKER_2);
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < 240; x++) {
+            for (int y = MAP_Y; y < MAP_Y + playtest::MAP_SIDE; y++) {
+                if (pixel(x, y) == marker) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            }
+        }
+        ASSERT_GE(left, 0) << "no pin drawn";
+        EXPECT_GE(left, MAP_X) << "the pin runs off the map's left edge";
+        EXPECT_LT(right, MAP_X + playtest::MAP_SIDE) << "the pin runs off the map's right edge";
+        EXPECT_NEAR(left + right, 2 * c.drawnMiddle, 1);
+    }
+}

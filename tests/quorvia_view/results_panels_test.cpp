@@ -3,6 +3,8 @@
 #include "PlayFixture.h"
 
 #include "GUIText.h"
+
+#include <algorithm>
 #include "ZTestSupport.h"
 
 using playtest::rgb565;
@@ -71,6 +73,32 @@ protected:
     }
 
     std::string resultsMarkup() const { return view->resultsText->source->toUtf8(); }
+
+    // The title in font 4 and its sign (a 10 x 10 block in the fixture) are
+    // centred together on the panel, a blank apart: answers the x where the
+    // sign is drawn.
+    int expectTitleAndSignCentred(const std::string& title, int y, int signY, int frame)
+    {
+        ScreenCanvas::setFont(4);
+        int tw = ScreenCanvas::stringWidth(zdr::lang::ZString::fromUtf8(title));
+        int gap = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+        int signX = ((240 - (tw + gap + 10)) >> 1) + tw + gap;
+        int inkLeft = -1;
+        int inkRight = -1;
+        for (int x = 0; x < 240; x++) {
+            for (int row = std::min(y - 8, signY); row < std::max(y + 8, signY + 10); row++) {
+                std::uint16_t p = pixel(x, row);
+                if (p == rgb565(colour::FONT[4]) || p == rgb565(colour::sign(frame))) {
+                    inkLeft = inkLeft < 0 ? x : inkLeft;
+                    inkRight = x;
+                }
+            }
+        }
+        EXPECT_EQ(rgb565(colour::sign(frame)), pixel(signX + 5, signY + 5)) << "the sign a blank after the title";
+        EXPECT_GE(inkLeft, 0);
+        EXPECT_NEAR(inkLeft + inkRight, 239, 4) << "title and sign from " << inkLeft << " to " << inkRight;
+        return signX;
+    }
 };
 
 TEST_F(ResultsPanels, LevelPassedPanelWithFiguresSignAndBadges)
@@ -96,10 +124,11 @@ TEST_F(ResultsPanels, LevelPassedPanelWithFiguresSignAndBadges)
                            "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>0<BR>" + "<ALIGN ALIGN=LEFT><ALIGN ALIGN=RIGHT>0<BR>";
     EXPECT_EQ(expected, resultsMarkup());
 
-    // title "LEVEL 1-1" in font 4 centred at y = (H - 8 fh4) / 2
+    // title "LEVEL 1-1" in font 4 at y = (H - 8 fh4) / 2, centred with its sign
     ScreenCanvas::setFont(4);
     int y = (320 - 8 * ScreenCanvas::getFontHeight()) >> 1;
-    EXPECT_EQ(rgb565(colour::FONT[4]), pixel(120, y));
+    int signY = y + 10 / 5 - (10 >> 1);
+    int signX = expectTitleAndSignCentred("LEVEL 1-1", y, signY, 0);
     // the text's figures are drawn in the panel's column (font 0 and 4)
     int drawn = 0;
     for (int row = y; row < y + 60; row++) {
@@ -111,11 +140,6 @@ TEST_F(ResultsPanels, LevelPassedPanelWithFiguresSignAndBadges)
     expectBadges(y);
 
     // the sign: frames 0, 1, 2, then it stays on its last frame
-    int tw = ScreenCanvas::stringWidth(ZStringPtr(L"LEVEL 1-1"));
-    int sw = ScreenCanvas::stringWidth(ZStringPtr(L" "));
-    int signX = 120 + (tw >> 1) + sw;
-    int signY = y + 10 / 5 - (10 >> 1);
-    EXPECT_EQ(rgb565(colour::sign(0)), pixel(signX + 5, signY + 5));
     for (int frame = 1; frame < 5; frame++) {
         view->paintPlay(g, GameView::STATE_LEVEL_PASSED);
         EXPECT_EQ(rgb565(colour::sign(std::min(frame, 2))), pixel(signX + 5, signY + 5)) << "paint " << frame;
@@ -229,9 +253,8 @@ TEST_F(ResultsPanels, GameOverCountsTheFailedLevel)
     }
     EXPECT_GT(title, 20) << "the title in font 4";
     expectBadges(y);
-    // the game-over sign beside the title, measured in font 0
-    int tw = ScreenCanvas::stringWidth(ZStringPtr(L"GAME OVER"));
-    EXPECT_EQ(rgb565(colour::sign(0)), pixel(120 + (tw >> 1) + 5, y - 5 + 2 + 5));
+    // the game-over sign a blank after the title, the two centred together
+    expectTitleAndSignCentred("GAME OVER", y, y - 5 + 2, 0);
 }
 
 TEST_F(ResultsPanels, GameCompletedAfterTheLastLevel)

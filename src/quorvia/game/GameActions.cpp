@@ -279,11 +279,11 @@ void Game::openLink(GUIActionPtr action)
         return;
     }
     // the browser opens beside the game, which stays where it was; without
-    // one, the notice shows the address for the player to open
+    // one, the notice says so and shows the address for the player to open
     if (ZSystem::getIntProperty(ZStringPtr(L"platform.browser")) != 0 && GameLib::openLink(url)) {
         return;
     }
-    view->showOpenUrlMessage(url);
+    view->showUrlNotOpened(url);
 }
 
 void Game::showSettings(GUIActionPtr action)

@@ -128,7 +128,12 @@ public:
     // the loading box's text replaced by the failure of the world exchange
     void showWorldScoresFailed(GUIWidgetPtr loadingBox);
     GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url);
+    // the notice of textKey with the link shown in it, broken into lines
+    // that fit the box
+    GUIMessageBoxPtr buildOpenUrlMessage(ZStringPtr url, ZStringPtr textKey);
     void showOpenUrlMessage(ZStringPtr url);
+    // the notice that the link could not be opened, with its address
+    void showUrlNotOpened(ZStringPtr url);
 
     // ---- start-up screens and main menu
     void showFirstScreen(bool askLanguage);
@@ -205,6 +210,8 @@ public:
     void buildResultsText(int state);
     void paintGameEndPanel(ZGraphicsPtr g, int state);
     void paintLevelEndPanel(ZGraphicsPtr g);
+    // the panel's title in font 4 at height y with its sign at signY
+    void paintTitleWithSign(ZGraphicsPtr g, ZStringPtr title, int y, int signY);
     // the right, almost and wrong badges beside the counts of the results
     // text drawn at (x, y), width wide
     void paintBadges(ZGraphicsPtr g, int x, int y, int width);

@@ -5,6 +5,7 @@
 #include "GameViewKit.h"
 
 #include "GUIEngine.h"
+#include "GUIFont.h"
 
 using gamelib::GUIEngine;
 using zdr::lang::ZStringPtr;
@@ -53,18 +54,63 @@ void GameView::showLoadingBox()
                                                          ZStringPtr(L"CANCEL"), GameAction::ACTION_CANCEL_REQUEST));
 }
 
+namespace {
+
+// A place where an address may be broken: after a slash, a full stop and
+// the like, so that each line ends at a part of the address.
+bool breaksAfter(zdr::lang::jchar c) { return c == '/' || c == '.' || c == '-' || c == '?' || c == '&' || c == '='; }
+
+// The address as mark-up in lines no wider than width: a line ends after
+// the last break place that fits, or, without one, after the last
+// character that fits (always after one character at least).
+ZStringPtr breakToWidth(ZStringPtr address, gamelib::GUIFontPtr font, int width)
+{
+    ZStringPtr lines(L"");
+    ZStringPtr rest = address;
+    while (rest->length() > 0 && font->stringWidth(rest) > width) {
+        int fits = 1;
+        while (fits < rest->length() && font->stringWidth(rest->substring(0, fits + 1)) <= width) {
+            fits++;
+        }
+        int cut = fits;
+        for (int i = fits; i > 1; i--) {
+            if (breaksAfter(rest->charAt(i - 1))) {
+                cut = i;
+                break;
+            }
+        }
+        lines = lines + kit::escapeMarkup(rest->substring(0, cut)) + L"<BR>";
+        rest = rest->substring(cut);
+    }
+    return lines + kit::escapeMarkup(rest);
+}
+
+}  // namespace
+
 GameView::GUIMessageBoxPtr GameView::buildOpenUrlMessage(ZStringPtr url)
+{
+    return buildOpenUrlMessage(url, ZStringPtr(L"OPEN_URL_MESSAGE"));
+}
+
+GameView::GUIMessageBoxPtr GameView::buildOpenUrlMessage(ZStringPtr url, ZStringPtr textKey)
 {
     ZStringPtr shown = url->toUpperCase();
     ZStringPtr scheme(L"HTTP://");
     if (shown->startsWith(scheme)) {
         shown = shown->substring(scheme->length());
     }
-    GUIMessageBoxPtr box = buildMessageBox(ZStringPtr(L"OPEN_URL_MESSAGE"), ZStringPtr(L"OK"), 0, ZStringPtr(), 0);
-    box->getTextWidget()->getText()->setResource(ZStringPtr(L"%URL%"), kit::escapeMarkup(shown));
+    GUIMessageBoxPtr box = buildMessageBox(textKey, ZStringPtr(L"OK"), 0, ZStringPtr(), 0);
+    GUIWidgetPtr text = box->getTextWidget();
+    gamelib::GUITextPtr markup = text->getText();
+    markup->setResource(ZStringPtr(L"%URL%"), breakToWidth(shown, markup->getBaseFont(), text->getBounds().w));
     return box;
 }
 
 void GameView::showOpenUrlMessage(ZStringPtr url) { GUIEngine::getInstance()->pushScreen(buildOpenUrlMessage(url)); }
+
+void GameView::showUrlNotOpened(ZStringPtr url)
+{
+    GUIEngine::getInstance()->pushScreen(buildOpenUrlMessage(url, ZStringPtr(L"OPEN_URL_FAILED")));
+}
 
 }  // namespace quorvia

@@ -4,8 +4,13 @@
 #include "GameViewKit.h"
 
 #include "GUIAction.h"
+#include "GUIAnimation.h"
+#include "GUIFont.h"
 #include "ScreenCanvas.h"
 #include "ZStringBuffer.h"
+
+#include <algorithm>
+#include <vector>
 
 using gamelib::GUIAction;
 using gamelib::GUIWidget;
@@ -23,6 +28,8 @@ const wchar_t* const LEFT_COLUMN = L"<ALIGN ALIGN=LEFT>";
 const wchar_t* const RIGHT_COLUMN = L"<ALIGN ALIGN=RIGHT>";
 const wchar_t* const LINE_END = L"<BR>";
 const wchar_t* const SEPARATOR = L"-*-";
+// an empty picture whose margin sets a place in its column
+const wchar_t* const PLACE_PAD = L"%PLACE_PAD%";
 
 GameView::GUIWidgetPtr newTableText()
 {
@@ -34,6 +41,53 @@ GameView::GUIWidgetPtr newTableText()
     return text;
 }
 
+// One line of a table, as far as its text held the format: a place, a
+// name after the first separator, a score after the second.
+struct Row {
+    ZStringPtr place;
+    ZStringPtr name;
+    ZStringPtr score;
+};
+
+// The table as mark-up, place and name on the left, score on the right.
+// The places stand right-aligned in a column as wide as the widest, so
+// that every name starts at the same x ("10." is wider than "9.").
+ZStringPtr tableMarkup(const std::vector<Row>& rows, gamelib::GUIFontPtr font)
+{
+    int column = 0;
+    for (const Row& row : rows) {
+        column = std::max(column, font->stringWidth(row.place + L"."));
+    }
+    ZStringBufferPtr markup = new ZStringBuffer();
+    for (const Row& row : rows) {
+        markup->append(LEFT_COLUMN);
+        if (row.place.isNull()) {
+            break;
+        }
+        int pad = column - font->stringWidth(row.place + L".");
+        markup->append(ZStringPtr(L"<ANIM SRC=") + PLACE_PAD + L" MARGIN-LEFT=" + pad + L">");
+        markup->append(kit::escapeMarkup(row.place));
+        markup->append(L". ");
+        if (row.name.isNull()) {
+            break;
+        }
+        markup->append(kit::escapeMarkup(row.name));
+        markup->append(RIGHT_COLUMN);
+        markup->append(kit::escapeMarkup(row.score));
+        markup->append(LINE_END);
+    }
+    return markup->toString();
+}
+
+// The table text of the rows, in the table font.
+void setTable(GameView& view, GameView::GUIWidgetPtr text, const std::vector<Row>& rows)
+{
+    gamelib::ImageFontPtr font = kit::font(kit::FONT_GAME_WHITE);
+    text->setText(tableMarkup(rows, new gamelib::GUIFont(font)));
+    view.setTextFont(text->getText(), font);
+    text->getText()->setResource(ZStringPtr(PLACE_PAD), new gamelib::GUIAnimation(-1, -1));
+}
+
 }  // namespace
 
 GameView::GUIModalScreenPtr GameView::buildHiscoreScreen(HiscoreTablePtr table)
@@ -43,7 +97,7 @@ GameView::GUIModalScreenPtr GameView::buildHiscoreScreen(HiscoreTablePtr table)
     GUIWidgetPtr text = newTableText();
     screen->addChild(text);
 
-    ZStringBufferPtr markup = new ZStringBuffer();
+    std::vector<Row> rows;
     int count = table->names.isNull() ? 0 : table->names->length;
     for (int i = 0; i < count; i++) {
         int score = 0;
@@ -51,16 +105,10 @@ GameView::GUIModalScreenPtr GameView::buildHiscoreScreen(HiscoreTablePtr table)
             table->scores->get(i)->length > 0) {
             score = table->scores->get(i)->data[0];
         }
-        markup->append(LEFT_COLUMN);
-        markup->append(ZString::valueOf(i + 1));
-        markup->append(L". ");
-        markup->append(kit::escapeMarkup(table->names->get(i)));
-        markup->append(RIGHT_COLUMN);
-        markup->append(ZString::valueOf(score));
-        markup->append(LINE_END);
+        ZStringPtr name = table->names->get(i);
+        rows.push_back(Row{ZString::valueOf(i + 1), name.isNull() ? ZStringPtr(L"") : name, ZString::valueOf(score)});
     }
-    text->setText(markup->toString());
-    setTextFont(text->getText(), kit::font(kit::FONT_GAME_WHITE));
+    setTable(*this, text, rows);
     text->getText()->defaultAlign = GUIWidget::ALIGN_VCENTER;
     addScreenTitle(screen, ZStringPtr(L"LOCAL_SCORES_TITLE"));
     return screen;
@@ -86,8 +134,8 @@ GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr ta
     // for in the line itself, and the table ends where the format breaks or
     // when it holds as many rows as the table asked for
     ZStringPtr separator(SEPARATOR);
-    ZStringBufferPtr markup = new ZStringBuffer();
-    for (int rows = 0; s->length() > 0 && rows < table->size; rows++) {
+    std::vector<Row> rows;
+    for (int n = 0; s->length() > 0 && n < table->size; n++) {
         ZStringPtr line = s;
         int lineEnd = s->indexOf(zdr::lang::jchar('\n'));
         if (lineEnd >= 0) {
@@ -96,25 +144,22 @@ GameView::GUIModalScreenPtr GameView::buildWorldHiscoreScreen(HiscoreTablePtr ta
         } else {
             s = ZStringPtr(L"");
         }
-        markup->append(LEFT_COLUMN);
+        Row row;
+        rows.push_back(row);
         int cut = line->indexOf(separator);
         if (cut < 0) {
             break;
         }
-        markup->append(kit::escapeMarkup(line->substring(0, cut)));
-        markup->append(L". ");
+        rows.back().place = line->substring(0, cut);
         line = line->substring(cut + separator->length());
         cut = line->indexOf(separator);
         if (cut < 0) {
             break;
         }
-        markup->append(kit::escapeMarkup(line->substring(0, cut)));
-        markup->append(RIGHT_COLUMN);
-        markup->append(kit::escapeMarkup(line->substring(cut + separator->length())));
-        markup->append(LINE_END);
+        rows.back().name = line->substring(0, cut);
+        rows.back().score = line->substring(cut + separator->length());
     }
-    text->setText(markup->toString());
-    setTextFont(text->getText(), kit::font(kit::FONT_GAME_WHITE));
+    setTable(*this, text, rows);
     addScrollArrows(text, screen, true);
     addScreenTitle(screen, ZStringPtr(L"WORLD_SCORES_TITLE"));
     screen->bindActionWithSource(text, GUIWidget::EVENT_UP, GUIAction::ACTION_SCROLL_UP, 0, nullptr, nullptr);

@@ -12,6 +12,8 @@
 #include "GameLib.h"
 #include "ScreenCanvas.h"
 
+#include <algorithm>
+
 using gamelib::GameLib;
 using gamelib::GUIAction;
 using gamelib::GUIActionPtr;
@@ -452,32 +454,49 @@ GameView::GUIModalScreenPtr GameView::buildHelpScreen()
     const int h31 = kit::animationHeight(menuImages, kit::MENU_TOP_BAR);
     const int h4 = kit::animationHeight(menuImages, kit::MENU_BOTTOM_BAR);
     const int h6 = kit::animationHeight(menuImages, kit::MENU_SOFT_RIGHT);
-    const int t = h31 - (h31 >> 3);
+    // The text shows below the top bar, never under it, and scrolls by
+    // whole lines: every step and the end of the text leave a whole line at
+    // the top (the text is one font, so its height is a number of lines).
+    gamelib::ImageFontPtr font = kit::font(kit::FONT_MENU_WHITE);
+    const int line = std::max(1, font->getHeight());
+    const int shown = h - h31;
+    auto wholeLines = [line](int pixels) { return std::max(line, pixels / line * line); };
+    const int bottomRoom = h4 + (h4 >> 1);
     GUIWidgetPtr text = new GUIWidget(-1);
-    text->setSize(w - 5 * (w >> 4), h - t);
+    text->setSize(w - 5 * (w >> 4), shown);
     text->anchor = GUIWidget::ALIGN_CENTER;
     text->pivot = GUIWidget::ALIGN_CENTER;
-    text->setPosition(0, t);
+    text->setPosition(0, h31);
     text->setTextKey(ZStringPtr(L"HELP_STR"));
     text->getText()->breakOnNewline = true;
     text->getText()->defaultAlign = GUIWidget::ALIGN_JUSTIFY;
-    setTextFont(text->getText(), kit::font(kit::FONT_MENU_WHITE));
+    setTextFont(text->getText(), font);
     text->paddingRight = 0;
-    text->paddingBottom = h4 + (h4 >> 1);
+    // room for the last line above the bottom bar, so much more that the
+    // text's end is a whole number of lines below its top
+    text->paddingBottom = bottomRoom + (shown - bottomRoom) % line;
     screen->addChild(text);
 
+    const int step = wholeLines(h >> 3);
+    const int page = wholeLines(shown >> 1);
     const int w26 = kit::animationWidth(menuImages, 26);
+    const int h26 = kit::animationHeight(menuImages, 26);
     const int w28 = kit::animationWidth(menuImages, 28);
     const int w30 = kit::animationWidth(menuImages, 30);
-    GUIVScrollBarPtr bar = new GUIVScrollBar(text, 0, 0, 0, 0, -1);
+    GUIVScrollBarPtr bar = new GUIVScrollBar(text, page, page, step, step, -1);
     bar->layer = GUIWidget::LAYER_OVERLAY;
+    // the thumb's face keeps a gap to the arrows at both ends of the track
+    const int gap = w26 >> 1;
     GUIWidgetPtr thumb = bar->getThumb();
     thumb->setPosition((w26 - w28) >> 4, 0);
     thumb->addAnimationPart(GUIWidget::PART_ICON, menuImages, 26, true, 0, 0);
+    thumb->sizeToIcon = false;
+    thumb->setSize(w26, h26 + 2 * gap);
+    thumb->setClientArea(0, gap, w26, h26, false);
     GUIWidgetPtr decoration = kit::newSkinned(menuImages, 30, GUIWidget::LAYER_DECORATION, true);
     decoration->anchor = GUIWidget::ALIGN_RIGHT | GUIWidget::ALIGN_BOTTOM;
     decoration->pivot = 0;
-    decoration->setPosition(-(w30 >> 1), 0);
+    decoration->setPosition(-(w30 >> 1), -gap);
     thumb->addChild(decoration);
     bar->getUpArrow()->addAnimationPart(GUIWidget::PART_ICON, menuImages, 29, true, 0, 0);
     bar->getDownArrow()->addAnimationPart(GUIWidget::PART_ICON, menuImages, 27, true, 0, 0);
@@ -491,9 +510,10 @@ GameView::GUIModalScreenPtr GameView::buildHelpScreen()
     text->chainAction(GUIWidget::EVENT_POINTER_HELD, GUIAction::ACTION_PAGE_AT_POINTER, 0, nullptr, nullptr);
     screen->addChild(bar);
 
-    bindTextScrollKeys(screen, text);
-    screen->bindActionWithSource(text, GUIWidget::EVENT_RIGHT_SOFT_KEY, GUIAction::ACTION_SCROLL_DOWN,
-                                 text->getBounds().h >> 1, nullptr, nullptr);
+    screen->bindActionWithSource(text, GUIWidget::EVENT_UP, GUIAction::ACTION_SCROLL_UP, step, nullptr, nullptr);
+    screen->bindActionWithSource(text, GUIWidget::EVENT_DOWN, GUIAction::ACTION_SCROLL_DOWN, step, nullptr, nullptr);
+    screen->bindActionWithSource(text, GUIWidget::EVENT_RIGHT_SOFT_KEY, GUIAction::ACTION_SCROLL_DOWN, page, nullptr,
+                                 nullptr);
     screen->chainActionWithSource(text, GUIWidget::EVENT_SHOWN, GUIAction::ACTION_SCROLL_TO_TOP, 0, nullptr,
                                   nullptr);
     return screen;

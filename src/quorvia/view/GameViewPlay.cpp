@@ -3,6 +3,8 @@
 // the question bar and the corner icons.
 #include "GameView.h"
 
+#include <algorithm>
+
 #include "GUIRect.h"
 #include "GameLib.h"
 #include "ScreenCanvas.h"
@@ -458,6 +460,14 @@ void GameView::paintResult(ZGraphicsPtr g)
     int x = mapX + mapSide * point.x / 480;
     int y = mapY + mapSide * point.y / 480;
     ImageManagerPtr marker = markerToggle == 0 ? markerImages : markerImages2;
+    // A pin stands on its point; near the map's left or right edge it
+    // leans in so that the whole pin is on the map, its tip still at the
+    // point's height and within its half width of it.
+    gamelib::AnimationPtr pin = marker->getAnimation(0);
+    if (!pin.isNull() && pin->maxX - pin->minX <= mapSide) {
+        x = std::max(x, mapX - pin->minX);
+        x = std::min(x, mapX + mapSide - pin->maxX);
+    }
     markerFrame = marker->drawAnimation(g, 0, x, y, markerFrame, 0, false, 255);
 }
 

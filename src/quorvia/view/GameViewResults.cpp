@@ -163,13 +163,9 @@ void GameView::paintGameEndPanel(ZGraphicsPtr g, int state)
     int fh = ScreenCanvas::getFontHeight();
     int x = w >> 1;
     int y = (h - 8 * fh) >> 1;
-    ScreenCanvas::setFont(4);
-    ScreenCanvas::drawString(g, title, x, y, CENTRED, 255);
-    ScreenCanvas::setFont(0);
-
-    int tw = ScreenCanvas::stringWidth(title);
     int sh = signImages->getAnimationHeight(0);
-    signFrame = signImages->drawAnimationOnce(g, 0, x + (tw >> 1), y - (sh >> 1) + (sh >> 2), signFrame);
+    paintTitleWithSign(g, title, y, y - (sh >> 1) + (sh >> 2));
+    ScreenCanvas::setFont(0);
 
     int t = panelWidth / 3;
     resultsText->draw(g, x - t, y, 2 * t, h);
@@ -188,17 +184,29 @@ void GameView::paintLevelEndPanel(ZGraphicsPtr g)
     int fh4 = ScreenCanvas::getFontHeight();
     int x = w >> 1;
     int y = (h - 8 * fh4) >> 1;
-    ScreenCanvas::drawString(g, text, x, y, CENTRED, 255);
-
     int sh = signImages->getAnimationHeight(0);
-    int tw = ScreenCanvas::stringWidth(text);
-    int sw = ScreenCanvas::stringWidth(ZStringPtr(L" "));
-    signFrame = signImages->drawAnimationOnce(g, 0, x + (tw >> 1) + sw, y + sh / 5 - (sh >> 1), signFrame);
+    paintTitleWithSign(g, text, y, y + sh / 5 - (sh >> 1));
 
     ScreenCanvas::setFont(0);
     int t = panelWidth / 3;
     resultsText->draw(g, x - t, y, 2 * t, h);
     paintBadges(g, x - t, y, 2 * t);
+}
+
+void GameView::paintTitleWithSign(ZGraphicsPtr g, ZStringPtr title, int y, int signY)
+{
+    // the title, a blank and the sign centred together on the panel; the
+    // sign is as wide as its widest frame, so the title stays put while it
+    // grows
+    ScreenCanvas::setFont(4);
+    int tw = ScreenCanvas::stringWidth(title);
+    int gap = ScreenCanvas::stringWidth(ZStringPtr(L" "));
+    gamelib::AnimationPtr sign = signImages->getAnimation(0);
+    int signLeft = sign.isNull() ? 0 : sign->minX;
+    int signWidth = sign.isNull() ? 0 : sign->maxX - sign->minX;
+    int left = (ScreenCanvas::width - (tw + gap + signWidth)) >> 1;
+    ScreenCanvas::drawString(g, title, left + (tw >> 1), y, CENTRED, 255);
+    signFrame = signImages->drawAnimationOnce(g, 0, left + tw + gap - signLeft, signY, signFrame);
 }
 
 void GameView::paintBadges(ZGraphicsPtr g, int x, int y, int width)

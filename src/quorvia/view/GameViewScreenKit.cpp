@@ -12,6 +12,8 @@
 #include "ScreenCanvas.h"
 #include "ZVector.h"
 
+#include <algorithm>
+
 using gamelib::GameLib;
 using gamelib::GUIAction;
 using gamelib::GUIActionPtr;
@@ -346,15 +348,43 @@ GameView::GUIMessageBoxPtr GameView::buildMessageBox(ZStringPtr textKey, ZString
     return box;
 }
 
+// The screen's up scroll arrow (an overlay child skinned with it), or null.
+static GameView::GUIWidgetPtr findUpArrow(GameView::GUIWidgetPtr screen, gamelib::ImageManagerPtr menuImages)
+{
+    zdr::util::ZVectorPtr overlay = screen->getChildren(GUIWidget::LAYER_OVERLAY);
+    for (int i = 0; i < overlay->size(); i++) {
+        GUIWidget* child = static_cast<GUIWidget*>(overlay->elementAt(i));
+        gamelib::GUIAnimationPtr icon = child->getPart(GUIWidget::PART_ICON);
+        if (!icon.isNull() && icon->imageManager.get() == menuImages.get() &&
+            icon->animationIndex == kit::MENU_ARROW_UP) {
+            return GameView::GUIWidgetPtr(child);
+        }
+    }
+    return GameView::GUIWidgetPtr();
+}
+
 void GameView::addScreenTitle(GUIModalScreenPtr screen, ZStringPtr key)
 {
+    const int w = ScreenCanvas::width;
     GUIWidgetPtr title = new GUIWidget(-1);
     title->layer = GUIWidget::LAYER_DECORATION;
-    title->setSize(ScreenCanvas::width, kit::animationHeight(menuImages, kit::MENU_TOP_BAR));
+    title->setSize(w, kit::animationHeight(menuImages, kit::MENU_TOP_BAR));
     title->setTextKey(key);
     setTextFont(title->getText(), kit::font(kit::FONT_MENU_WHITE));
     title->getText()->defaultAlign = kit::CENTRED;
     screen->addChild(title);
+
+    // The up arrow stands in the middle of the bar, where the title is: it
+    // moves beside the title, at its height, clear of the bar's corner.
+    GUIWidgetPtr arrow = findUpArrow(screen, menuImages);
+    if (arrow.isNull()) {
+        return;
+    }
+    const int arrowHalf = kit::animationWidth(menuImages, kit::MENU_ARROW_UP) >> 1;
+    const int cornerWidth = kit::animationWidth(menuImages, kit::MENU_CORNER_RIGHT);
+    int titleWidth = title->getText()->getWidth(w);
+    int x = (w >> 1) + (titleWidth >> 1) + (w >> 5) + arrowHalf;
+    arrow->setPosition(std::min(x, w - cornerWidth - arrowHalf), arrow->bounds.y);
 }
 
 void GameView::setTextFont(GUITextPtr text, gamelib::ImageFontPtr imageFont)

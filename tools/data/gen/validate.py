@@ -31,7 +31,7 @@ RES_KEYS = [
     "REFRESH_HISCORE", "CONTINUE", "GAME", "SETTINGS", "HIGHSCORES", "WORLD_HIGHSCORES", "IQ", "HELP",
     "MORE_GAMES", "ABOUT", "GAME_CUSTOM", "GAME_HARDCORE", "CONTROLS", "SOUND_ON", "SOUND_OFF",
     "SOUND_VOL", "MUSIC_VOL", "ENABLE_SOUND", "ASK_NEW_CONTINUE", "TERMINATE_GAME",
-    "ASK_REFRESH_GLOBAL_HISCORE", "LOADING_MSG", "OPEN_URL_MESSAGE", "EXIT_GAME", "START_MSG",
+    "ASK_REFRESH_GLOBAL_HISCORE", "LOADING_MSG", "OPEN_URL_MESSAGE", "OPEN_URL_FAILED", "EXIT_GAME", "START_MSG",
     "HELP_STR", "ABOUT_INFO", "LEVEL_MSG", "GAME_OVER", "GAME_COMPLETE", "LEVEL", "NAME_X", "POINTS",
     "BONUS", "TOTAL", "PROGRESS_DIAGRAM", "RATING", "IQ_MIDDLE", "IQ_ADVANCED", "IQ_EXPERT",
     "IQ_PLAYER", "CTRL_ACTIONS", "CTRL_DEFAULT",
@@ -42,7 +42,7 @@ TOUR_SUFFIXES = ("POINTS1", "POINTS2", "BONUS1", "BONUS2", "BONUS3", "PASS_POINT
 
 ENGINE_RESOURCES = {"%logo%", "%vendor_url%", "%version%", "%font_menu%", "%font_menu_red%",
                     "%font_score%", "%font_menu_white%", "%font_game_white%"}
-LOCAL_RESOURCES = {"OPEN_URL_MESSAGE": {"%url%"},
+LOCAL_RESOURCES = {"OPEN_URL_MESSAGE": {"%url%"}, "OPEN_URL_FAILED": {"%url%"},
                    "LEVEL_MSG": {"%tour%", "%level%", "%level_name%", "%level_message%"}}
 for _i in range(9):
     LOCAL_RESOURCES["MORE_GAME%d" % _i] = {"%icon%"}
