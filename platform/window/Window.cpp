@@ -25,14 +25,15 @@ struct KeyPair {
 // Keys other than letters, digits and function keys. The canvas takes a
 // key code as the character it types (the name entry), so the minus keys
 // send '-'; modifiers alone send nothing, and the keypad's operators, whose
-// Windows codes are lower-case letters, are left out. The browser's Back key
-// is the handheld's Back (Esc).
+// Windows codes are lower-case letters, are left out, as is Insert, whose
+// Windows code is that of '-'. The browser's Back key is the handheld's
+// Back (Esc).
 const KeyPair kKeys[] = {
     {SDLK_RETURN, 0x0D},   {SDLK_RETURN2, 0x0D},  {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B},
     {SDLK_AC_BACK, 0x1B},  {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},     {SDLK_SPACE, 0x20},
     {SDLK_PAGEUP, 0x21},   {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23},      {SDLK_HOME, 0x24},
     {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},
-    {SDLK_INSERT, 0x2D},   {SDLK_DELETE, 0x2E},   {SDLK_LGUI, 0x5B},     {SDLK_RGUI, 0x5C},
+    {SDLK_DELETE, 0x2E},   {SDLK_LGUI, 0x5B},     {SDLK_RGUI, 0x5C},
     {SDLK_MINUS, 0x2D},    {SDLK_KP_MINUS, 0x2D}, {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB},
     {SDLK_COMMA, 0xBC},    {SDLK_PERIOD, 0xBE},   {SDLK_SLASH, 0xBF},    {SDLK_BACKQUOTE, 0xC0},
     {SDLK_LEFTBRACKET, 0xDB}, {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},

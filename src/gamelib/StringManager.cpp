@@ -56,35 +56,39 @@ jchar widen(int b)
 
 void StringManager::load(ZStringPtr path, bool utf, bool reset)
 {
-    ZInputStreamPtr stream = GameLib::openResource(path);
-    if (stream.isNull()) {
+    if (includeDepth > 0) {
+        loadFile(path, utf, reset);
+        return;
+    }
+    includeChain = new ZStringArray(MAX_INCLUDE_DEPTH + 1);
+    filesOfLoad = new ZHashtable(11, 75);
+    includedTextLeft = MAX_INCLUDED_TEXT;
+    try {
+        loadFile(path, utf, reset);
+    } catch (...) {
+        includeChain = nullptr;
+        filesOfLoad = nullptr;
+        throw;
+    }
+    includeChain = nullptr;
+    filesOfLoad = nullptr;
+}
+
+void StringManager::loadFile(ZStringPtr path, bool utf, bool reset)
+{
+    StringFilePtr file = fileOf(path, utf);
+    if (!file->found) {
         return;
     }
     if (reset) {
         table = new ZHashtable(11, 75);
         basePath = path;
     }
-    if (includeDepth == 0) {
-        filesRead = new ZHashtable();
-    }
-    filesRead->put(path, path);
-    try {
-        readLines(stream, utf);
-    } catch (ZExceptionBase* e) {
-        if (e->code != ZExceptionBase::EOFException) {
-            GameLib::closeQuietly(stream);
-            throw;
-        }
-        delete e;
-    }
-    GameLib::closeQuietly(stream);
-}
-
-void StringManager::readLines(ZInputStreamPtr stream, bool utf)
-{
-    for (ZStringPtr line = readLine(stream, utf); !line.isNull(); line = readLine(stream, utf)) {
+    includeChain->at(includeDepth) = path;
+    for (const ZStringPtr& line : file->lines) {
         handleLine(line, utf);
     }
+    file->throwFailure();
 }
 
 void StringManager::handleLine(ZStringPtr line, bool utf)
@@ -115,20 +119,50 @@ void StringManager::handleLine(ZStringPtr line, bool utf)
 void StringManager::include(ZStringPtr name, bool utf)
 {
     ZStringPtr path = folderOfBase() + name;
-    if (includeDepth >= MAX_INCLUDE_DEPTH || filesRead->containsKey(path)) {
+    if (includeDepth >= MAX_INCLUDE_DEPTH || isBeingRead(path)) {
         return;
     }
     includeDepth++;
     try {
-        load(path, utf, false);
+        StringFilePtr file = fileOf(path, utf);
+        if (file->size <= includedTextLeft) {
+            includedTextLeft -= file->size;
+            load(path, utf, false);
+        }
     } catch (ZExceptionBase* e) {
+        includeDepth--;
         if (!e->isA(ZExceptionBase::Exception)) {
-            includeDepth--;
             throw;
         }
         delete e;
+        return;
     }
     includeDepth--;
+}
+
+bool StringManager::isBeingRead(ZStringPtr path) const
+{
+    for (int depth = 0; depth <= includeDepth; depth++) {
+        if (path->equals(includeChain->get(depth))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file as this load read it, read now when the load has not met it
+// yet; outside a load it is read anew.
+StringFilePtr StringManager::fileOf(ZStringPtr path, bool utf)
+{
+    if (filesOfLoad.isNull()) {
+        return StringFile::read(path, utf);
+    }
+    StringFilePtr file = zdr::lang::zcast<StringFile>(filesOfLoad->get(path));
+    if (file.isNull()) {
+        file = StringFile::read(path, utf);
+        filesOfLoad->put(path, file);
+    }
+    return file;
 }
 
 ZStringPtr StringManager::folderOfBase() const
@@ -156,22 +190,7 @@ bool StringManager::containsKey(ZStringPtr key)
 
 ZStringPtr StringManager::readFile(ZStringPtr path, bool utf)
 {
-    ZStringBufferPtr text = new ZStringBuffer();
-    ZInputStreamPtr stream = GameLib::openResource(path);
-    if (stream.isNull()) {
-        return text->toString();
-    }
-    try {
-        for (ZStringPtr line = readLine(stream, utf); !line.isNull(); line = readLine(stream, utf)) {
-            text->append(line);
-            text->append(L'\n');
-        }
-    } catch (ZExceptionBase* e) {
-        GameLib::closeQuietly(stream);
-        throw;
-    }
-    GameLib::closeQuietly(stream);
-    return text->toString();
+    return fileOf(path, utf)->text();
 }
 
 ZStringArrayPtr StringManager::split(ZStringPtr s, jchar ch)

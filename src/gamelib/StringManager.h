@@ -2,11 +2,14 @@
 // lines, with comments and include lines.
 #pragma once
 
+#include <cstdint>
+
 #include "ZObject.h"
 #include "ZString.h"
 #include "ZStringArray.h"
 #include "ZHashtable.h"
 #include "ZInputStream.h"
+#include "StringFile.h"
 
 namespace gamelib {
 
@@ -15,11 +18,14 @@ using StringManagerPtr = zdr::lang::ZPtr<StringManager>;
 
 class StringManager : public zdr::lang::ZObject {
 public:
-    // Include lines nested deeper than this are skipped. Besides, a load
-    // reads every file at most once: an include of a file already read in
-    // the same load (the file itself, one on the include path, or one
-    // included earlier) is skipped.
-    static const int MAX_INCLUDE_DEPTH = 8;
+    // Guards against tables whose includes never end or multiply. An
+    // include of a file that is being read already (the file itself, or one
+    // on the way to it) is skipped, and so are include lines nested deeper
+    // than MAX_INCLUDE_DEPTH. One load replays at most MAX_INCLUDED_TEXT
+    // units of included text, each line counting one more unit: an include
+    // that would pass it is skipped. Real tables include a few kilobytes.
+    static constexpr int MAX_INCLUDE_DEPTH = 8;
+    static constexpr int MAX_INCLUDED_TEXT = 1 << 22;
 
     StringManager() = default;
 
@@ -52,14 +58,20 @@ public:
     zdr::lang::ZStringPtr basePath;
 
 private:
-    void readLines(zdr::io::ZInputStreamPtr stream, bool utf);
+    void loadFile(zdr::lang::ZStringPtr path, bool utf, bool reset);
     void handleLine(zdr::lang::ZStringPtr line, bool utf);
     void include(zdr::lang::ZStringPtr name, bool utf);
+    bool isBeingRead(zdr::lang::ZStringPtr path) const;
+    StringFilePtr fileOf(zdr::lang::ZStringPtr path, bool utf);
     zdr::lang::ZStringPtr folderOfBase() const;
 
+    // The load in progress: how deep its includes are nested, the file read
+    // at each depth, every file it has read (path -> StringFile, each read
+    // once per load) and the included text it may still replay.
     int includeDepth = 0;
-    // The files read by the outermost load in progress (path -> path).
-    zdr::util::ZHashtablePtr filesRead;
+    zdr::lang::ZStringArrayPtr includeChain;
+    zdr::util::ZHashtablePtr filesOfLoad;
+    std::int64_t includedTextLeft = 0;
 };
 
 }  // namespace gamelib

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "GameLib.h"
@@ -40,6 +42,16 @@ protected:
     static std::string get(StringManagerPtr table, const std::u16string& key)
     {
         return utf8(table->get(ZStringPtr(key.c_str())));
+    }
+
+    // 8-bit lines, each finished by CR LF.
+    static std::string lines(std::initializer_list<std::string> ls)
+    {
+        std::string text;
+        for (const std::string& l : ls) {
+            text += l + "\r\n";
+        }
+        return text;
     }
 
     ResourceFolder folder;
@@ -197,29 +209,131 @@ TEST_F(StringTables, IncludeCyclesEnd)
     EXPECT_EQ(get(pq, u"Q"), "1");
 }
 
-// A load reads each file once: a file that includes itself many times, or
-// includes the same file twice, does not read it again (it used to be read
-// again at every level up to the depth cap, lines^8 work).
-TEST_F(StringTables, EachFileIsReadOncePerLoad)
+// Every include line stores its file's pairs again, so a pair set between
+// two includes of one file is overwritten by the second, and a file reached
+// through two branches is stored by both.
+TEST_F(StringTables, EveryIncludeLineStoresItsFileAgain)
+{
+    folder.member("twice.dat", lines({"#include a.dat", "K=main", "#include a.dat"}));
+    folder.member("a.dat", lines({"K=a"}));
+    folder.member("diamond.dat", lines({"#include left.dat", "#include right.dat"}));
+    folder.member("left.dat", lines({"#include d.dat", "K=left"}));
+    folder.member("right.dat", lines({"K=right", "#include d.dat"}));
+    folder.member("d.dat", lines({"K=d"}));
+    // every level includes the next one twice with a pair between, so the
+    // deepest file is included 2^8 times, the last time after every pair
+    for (int i = 0; i < StringManager::MAX_INCLUDE_DEPTH; i++) {
+        std::string next = "#include l" + std::to_string(i + 1) + ".dat";
+        folder.member("l" + std::to_string(i) + ".dat", lines({next, "K=" + std::to_string(i), next}));
+    }
+    folder.member("l8.dat", lines({"K=8"}));
+    folder.openArchive();
+    struct Case {
+        const char* table;
+        const char* k;
+    };
+    for (const Case& c : {Case{"twice.dat", "a"}, Case{"diamond.dat", "d"}, Case{"l0.dat", "8"}}) {
+        EXPECT_EQ(get(load(c.table, false), u"K"), c.k) << c.table;
+    }
+}
+
+// A file is read anew by every load: one changed between two loads gives
+// its new pairs.
+TEST_F(StringTables, EveryLoadReadsItsFilesAnew)
+{
+    folder.openArchive();
+    folder.file("top.dat", lines({"#include side.dat", "V=#include side.dat"}));
+    folder.file("side.dat", lines({"S=1"}));
+    StringManagerPtr t = load("top.dat", false);
+    folder.file("side.dat", lines({"S=2"}));
+    t->load(ZStringPtr(L"top.dat"), false, false);
+    EXPECT_EQ(get(t, u"S"), "2");
+    EXPECT_EQ(get(t, u"V"), "S=2\n");
+}
+
+// A file whose reading fails part way stores the pairs before the failure
+// at each include, and a value include of it fails at each use; the
+// including file's load ends there, the outer one goes on.
+TEST_F(StringTables, AnIncludeThatFailsFailsEachTime)
+{
+    Bytes bad;
+    bad.utf(u"K=bad").raw(std::string("\x00\x02\xC3\x28", 4)).utf(u"L=1");
+    folder.member("bad.dat", bad.text);
+    Bytes inc;
+    inc.utf(u"A=1").utf(u"V=#include bad.dat").utf(u"W=inc");
+    folder.member("inc.dat", inc.text);
+    Bytes main;
+    main.utf(u"#include bad.dat").utf(u"K=main").utf(u"#include bad.dat");
+    main.utf(u"#include inc.dat").utf(u"W=main").utf(u"#include inc.dat").utf(u"AFTER=1");
+    folder.member("main.dat", main.text);
+    folder.openArchive();
+    StringManagerPtr t = load("main.dat", true);
+    EXPECT_EQ(get(t, u"K"), "bad");
+    EXPECT_EQ(get(t, u"L"), "L");
+    EXPECT_EQ(get(t, u"A"), "1");
+    EXPECT_EQ(get(t, u"V"), "V");
+    EXPECT_EQ(get(t, u"W"), "main");
+    EXPECT_EQ(get(t, u"AFTER"), "1");
+}
+
+// Includes that would not end, or whose work multiplies, are cut: a file
+// on the include chain is not read again, nesting stops at the depth cap,
+// and a load replays a bounded amount of included text; the table's own
+// lines after them are still read.
+TEST_F(StringTables, IncludesThatMultiplyStayBounded)
 {
     std::string many = "A=1\r\n";
     for (int i = 0; i < 30; i++) {
         many += "#include many.dat\r\n#include twin.dat\r\n";
     }
-    folder.member("many.dat", many);
-    folder.member("twin.dat", "T=1\r\n#include many.dat\r\n#include twin.dat\r\n");
-    folder.member("twice.dat", "#include b.dat\r\nX=1\r\n#include b.dat\r\n");
-    folder.member("b.dat", "X=2\r\nB=2\r\n");
+    folder.member("many.dat", many + "Z=1\r\n");
+    folder.member("twin.dat", lines({"T=1", "#include many.dat", "#include twin.dat"}));
+    // a chain of distinct files deeper than the cap
+    for (int i = 0; i <= StringManager::MAX_INCLUDE_DEPTH + 2; i++) {
+        folder.member("c" + std::to_string(i) + ".dat",
+                      lines({"D=" + std::to_string(i), "#include c" + std::to_string(i + 1) + ".dat"}));
+    }
+    // a lattice 30 wide and as deep as the cap, below the table that
+    // includes it: 30^7 include lines to follow
+    for (int i = 0; i < StringManager::MAX_INCLUDE_DEPTH; i++) {
+        std::string level = "K" + std::to_string(i) + "=1\r\n";
+        for (int j = 0; j < 30; j++) {
+            level += "#include w" + std::to_string(i + 1) + ".dat\r\n";
+        }
+        folder.member("w" + std::to_string(i) + ".dat", level);
+    }
+    folder.member("wide.dat", lines({"#include w0.dat", "AFTER=1"}));
     folder.openArchive();
     StringManagerPtr t = load("many.dat", false);
     EXPECT_EQ(get(t, u"A"), "1");
     EXPECT_EQ(get(t, u"T"), "1");
-    StringManagerPtr twice = load("twice.dat", false);
-    EXPECT_EQ(get(twice, u"X"), "1");
-    EXPECT_EQ(get(twice, u"B"), "2");
-    // a new load reads the files again
-    twice->load(ZStringPtr(L"b.dat"), false, false);
-    EXPECT_EQ(get(twice, u"X"), "2");
+    EXPECT_EQ(get(t, u"Z"), "1");
+    EXPECT_EQ(get(load("c0.dat", false), u"D"), std::to_string(StringManager::MAX_INCLUDE_DEPTH));
+    StringManagerPtr wide = load("wide.dat", false);
+    EXPECT_EQ(get(wide, u"K7"), "1");
+    EXPECT_EQ(get(wide, u"AFTER"), "1");
+}
+
+// Legal tables up to the bound on included text load exactly; the include
+// that would pass it is skipped.
+TEST_F(StringTables, IncludedTextUpToTheBoundLoadsExactly)
+{
+    // one include replays 4096 units: "K=a" and the line of padding, each
+    // with one more unit for its line
+    const int perInclude = 4096;
+    const int includes = int(StringManager::MAX_INCLUDED_TEXT / perInclude);
+    ASSERT_EQ(std::int64_t(includes) * perInclude, StringManager::MAX_INCLUDED_TEXT);
+    folder.member("a.dat", lines({"K=a", "P=" + std::string(perInclude - 4 - 3, 'p')}));
+    std::string repeat = "K=main\r\n#include a.dat\r\n";
+    std::string all;
+    for (int i = 0; i < includes; i++) {
+        all += repeat;
+    }
+    folder.member("at.dat", all);
+    folder.member("past.dat", all + repeat);
+    folder.openArchive();
+    EXPECT_EQ(get(load("at.dat", false), u"K"), "a");
+    EXPECT_EQ(get(load("past.dat", false), u"K"), "main");
 }
 
 TEST_F(StringTables, ResetReplacesAndPlainLoadAdds)

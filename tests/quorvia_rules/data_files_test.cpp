@@ -97,6 +97,26 @@ TEST(DataFiles, BrokenDataIsRefusedWithAClearMessage)
     }
 }
 
+// No rule reads the bonus pass points: any int is kept, and the start goes
+// on.
+TEST(DataFiles, BonusPassPointsOfAnyValueAreKept)
+{
+    for (const char* value : {"2147483647", "-2147483648", "-1", "100001"}) {
+        QuizData data;
+        data.tours["2_BONUS_PASS_POINTS"] = value;
+        QuizFolder folder("bonuspass");
+        GameLogicPtr logic;
+        try {
+            logic = folder.load(data);
+        } catch (ZExceptionBase* e) {
+            ADD_FAILURE() << value << " refused: " << quorvia::messageOf(e);
+            delete e;
+            continue;
+        }
+        EXPECT_EQ(std::to_string(logic->tourAt(1)->bonusPassPoints), value);
+    }
+}
+
 TEST(DataFiles, MissingPointsFile)
 {
     QuizFolder folder("nopoints");

@@ -67,8 +67,9 @@ const DesktopCase kDesktopCases[] = {
     {SDLK_F12, 0x7B},      {SDLK_F13, 0x7C},      {SDLK_F24, 0x87},     {SDLK_BACKSPACE, 0x08},
     {SDLK_SPACE, 0x20},    {SDLK_DELETE, 0x2E},   {SDLK_LGUI, 0x5B},    {SDLK_RGUI, 0x5C},
     {SDLK_COMMA, 0xBC},    {SDLK_CAPSLOCK, 0},    {SDLK_UNKNOWN, 0},
-    // the canvas takes a code as the character it types: the minus keys type '-'
-    {SDLK_MINUS, '-'},     {SDLK_KP_MINUS, '-'},  {SDLK_RETURN2, 0x0D},
+    // the canvas takes a code as the character it types: the minus keys type
+    // '-'; Insert, whose Windows code is that of '-', sends nothing
+    {SDLK_MINUS, '-'},     {SDLK_KP_MINUS, '-'},  {SDLK_INSERT, 0},     {SDLK_RETURN2, 0x0D},
     // the browser's Back key is the handheld's Back (Esc)
     {SDLK_AC_BACK, 0x1B},
     // modifiers alone send nothing

@@ -213,26 +213,27 @@ void GameLogic::checkTours()
     }
 }
 
-// Every tour value within bounds that keep a whole game's points far from
-// the int range (21 levels of 7 questions, with the hardcore time bonus).
+// Every tour value that a rule reads within bounds that keep a whole game's
+// points far from the int range (21 levels of 7 questions, with the
+// hardcore time bonus). The bonus pass points are only kept.
 void GameLogic::checkTourRanges(int t, Tour* tour)
 {
     struct Range {
+        int key;  // index in kTourKeys
         int value;
         int low;
         int high;
     };
     const int most = MOST_TOUR_POINTS;
     const Range ranges[] = {
-        {tour->points1, 0, most},         {tour->points2, 0, most},         {tour->bonus1, 0, most},
-        {tour->bonus2, 0, most},          {tour->bonus3, 0, most},          {tour->passPoints, 0, most},
-        {tour->bonusPassPoints, 0, most}, {tour->thinkingTime, 1, MOST_THINKING_TIME},
-        {tour->lostPoints, -100, MOST_LOST_POINTS}, {tour->maxPoints, 1, most},
+        {0, tour->points1, 0, most},  {1, tour->points2, 0, most},    {2, tour->bonus1, 0, most},
+        {3, tour->bonus2, 0, most},   {4, tour->bonus3, 0, most},     {5, tour->passPoints, 0, most},
+        {7, tour->thinkingTime, 1, MOST_THINKING_TIME},                {8, tour->lostPoints, -100, MOST_LOST_POINTS},
+        {9, tour->maxPoints, 1, most},
     };
-    for (int k = 0; k < 10; k++) {
-        const Range& r = ranges[k];
+    for (const Range& r : ranges) {
         if (r.value < r.low || r.value > r.high) {
-            std::string key = std::to_string(t + 1) + asciiText(kTourKeys[k]);
+            std::string key = std::to_string(t + 1) + asciiText(kTourKeys[r.key]);
             throwDataError(ZExceptionBase::IOException,
                            std::string(kToursFile) + ": " + key + "=" + std::to_string(r.value) + " is outside " +
                                std::to_string(r.low) + ".." + std::to_string(r.high));
@@ -242,7 +243,9 @@ void GameLogic::checkTourRanges(int t, Tour* tour)
 
 void GameLogic::checkLevels()
 {
-    if (segmentSize / 3 < 1) {
+    // this load's own width: the segment size is shared by every GameLogic,
+    // and a missing points.bin does not set it
+    if (mapWidth / 3 / 3 < 1) {
         throwDataError(ZExceptionBase::IOException,
                        std::string(kPointsFile) + ": missing, or map width " + std::to_string(mapWidth) +
                            " below 9");
