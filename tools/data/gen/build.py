@@ -87,7 +87,9 @@ def main(argv):
     members = figures.load_members(os.path.join(CONTENT, "un_members.tsv"))
     figure_lines, difficulty, _ = figures.report(questions, indexes, levels_doc, tours, members, cities)
     print("\n".join("    " + line for line in figure_lines), flush=True)
-    validate.check_content(questions, indexes, levels_doc, tours, members, cities)
+    with open(os.path.join(CONTENT, "borders.json"), encoding="utf-8") as f:
+        borders = json.load(f)
+    validate.check_content(questions, indexes, levels_doc, tours, members, cities, borders)
     figures.write_places(os.path.join(work, "places.tsv"), indexes, names)
 
     step("flags")

@@ -393,7 +393,7 @@ def libxmp_loads(data):
 
 # ------------------------------------------------------------------ the stage
 
-def check_content(questions, indexes, levels_doc, tours, members, cities):
+def check_content(questions, indexes, levels_doc, tours, members, cities, borders):
     """The fairness rules of the content: borders, segment lines, land on
     every map, narrow cells for one-point levels, markers on the mainland,
     the rising curve, the last tour's capital texts and coverage."""
@@ -401,6 +401,8 @@ def check_content(questions, indexes, levels_doc, tours, members, cities):
     rep = Report()
     levels = {l["n"]: l for l in levels_doc["levels"]}
     for fault in figures.border_faults(questions, indexes, levels):
+        rep.error(fault)
+    for fault in figures.unnamed_shapes(indexes, borders):
         rep.error(fault)
     for q, d in figures.near_lines(questions, LINE_CLEARANCE):
         rep.error("question %d (%s): %d units from a segment line" % (q.number, q.key, d))
