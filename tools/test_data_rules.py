@@ -1,7 +1,7 @@
 """The content rules of the data build on small fixtures: where a country's
 answer points go, which detached pieces count, the difficulty figure, the
-segment-line clearance, the last tour's capital texts, the border check and
-the border rule as written."""
+segment-line clearance, the last tour's capital texts, the spelling of
+names, the border check and the border rule as written."""
 
 import json
 import os
@@ -117,6 +117,19 @@ class PlaceQuestionTest(unittest.TestCase):
         self.assertEqual(content._city_text("K", "en", "Paris", "France"), "Capital: Paris (France)")
         self.assertEqual(content._city_text("K", "en", "Paris", "France", False), "Capital: Paris")
         self.assertEqual(content._city_text("K", "en", "Luxembourg", "Luxembourg"), "Capital: Luxembourg")
+
+
+class SpellingTest(unittest.TestCase):
+    def test_a_name_spelled_with_and_without_its_accents_is_a_fault(self):
+        cases = [
+            ({"en": ["Capital: São Tomé", "Find: Sao Tome and Principe"]},
+             ["en: Sao and São spell one word two ways", "en: Tome and Tomé spell one word two ways"]),
+            ({"en": ["São Tomé and Príncipe"], "de": ["Sao Tome"]}, []),       # each language on its own
+            ({"de": ["Jedes Level", "die nächsten Levels", "level"]}, []),     # case alone is no other spelling
+            ({"de": ["<ALIGN ALIGN=CENTER>Align %FONT_MENU% Font"]}, []),      # mark-up is no text
+        ]
+        for texts, want in cases:
+            self.assertEqual(validate.spelling_faults(texts), want, texts)
 
 
 class BorderCheckTest(unittest.TestCase):

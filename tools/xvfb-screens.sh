@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Plays the game under Xvfb in its real window, from the first start through
 # a level to the hiscore entry and out, then a second start through the
-# settings (both ends of the volume sliders) and the world scores without a
-# server, and a start at a size without a profile
+# settings (both ends of the volume sliders), the help, the about screen and
+# the world scores without a server, a third start in German through the
+# help, the about screen and the world scores from a server of our own, and a
+# start at a size without a profile
 # (its reason in stderr.txt); and keeps a picture of every screen:
 # <build dir>/screens/NN_name.png (the screen as drawn) and
 # <build dir>/screens/x11_NN_name.png (the whole X display, window included).
@@ -27,8 +29,10 @@ mkdir -p "$out"
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
+server_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -52,6 +56,18 @@ EOF
 
 # the second start: the screens the first one does not reach
 steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
+# help_and_about <first shot>: from the settings item of the main menu, the
+# help at its top and scrolled to its end and the about screen, and back to
+# the settings item
+help_and_about() {
+    steps Down 4
+    printf 'key Return\nwait 1500\nshot %s_help\n' "$1"
+    steps Down 30
+    printf 'wait 600\nshot %s_help_end\nkey F1\nwait 1500\n' "$1"
+    steps Down 2
+    printf 'key Return\nwait 1500\nshot %s_about\nkey F1\nwait 1500\n' "$1"
+    steps Up 6
+}
 {
     printf 'wait 10000\nkey Return\nwait 1200\nkey F1\nwait 1200\nkey F1\nwait 1500\n'
     # the settings: the sound slider at its lowest and highest
@@ -64,11 +80,23 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     steps Right 18
     printf 'wait 600\nshot 23_slider_highest\n'
     printf 'key F2\nwait 1500\n'
+    help_and_about 26
     # the world scores with no server: the box says so
     steps Down 2
     printf 'key Return\nwait 1500\nshot 24_world_modes\nkey Return\nwait 4000\nshot 25_world_failed\n'
     printf 'key F2\nwait 1500\nexit\n'
 } >"$work/extras.txt"
+
+# a third start, in German: the help, the about screen and the world scores
+# from a server of our own
+{
+    printf 'wait 10000\nkey Down\nwait 300\nkey Return\nwait 1200\nkey F1\nwait 1200\nkey F1\nwait 1500\n'
+    steps Down 2
+    help_and_about 30_de
+    steps Down 2
+    printf 'key Return\nwait 1500\nkey Return\nwait 4000\nshot 31_de_world_scores\n'
+    printf 'key F2\nwait 1500\nexit\n'
+} >"$work/german.txt"
 
 display=""
 for n in $(seq 90 120); do
@@ -125,6 +153,22 @@ play "$work" "$work/input.txt" || echo "xvfb-screens: the game ended with status
 # nobody listens on port 9 of the loopback
 play "$work/extras" "$work/extras.txt" QUORVIA_SCORE_SERVER=127.0.0.1:9 \
     || echo "xvfb-screens: the second start ended with status $?" >&2
+# a world table of twelve players, so that it scrolls
+python3 -c 'import json, sys
+names = "ANNA BEN CARLA DIRK EMMA FINN GRETA HUGO IDA JONAS KIM LARS".split()
+json.dump({"27/zennik_1": {n: 1500 - 100 * i for i, n in enumerate(names)}}, open(sys.argv[1], "w"))' "$work/world.json"
+/usr/bin/python3 "$here/tools/score_server.py" --port 0 --store "$work/world.json" >"$work/server.txt" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do
+    grep -q "listening on" "$work/server.txt" 2>/dev/null && break
+    sleep 0.1
+done
+server="$(sed -n 's/^listening on //p' "$work/server.txt")"
+play "$work/german" "$work/german.txt" QUORVIA_SCORE_SERVER="$server" \
+    || echo "xvfb-screens: the German start ended with status $?" >&2
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+server_pid=""
 
 # a size without a profile: the reason goes to stderr.txt (the error box's
 # line); the box waits for the player, so the program is ended

@@ -102,6 +102,8 @@ def main(argv):
     step("tables and texts")
     texts = tables.write_all(stage, CONTENT, PROFILES, levels_doc, questions, ranges)
 
+    validate.check_spelling(texts, names, members, cities)
+
     step("image sets and pictures")
     art.build_all(stage, work, PROFILES, NODE_MODULES, texts["languages"])
 
