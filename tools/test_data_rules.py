@@ -1,6 +1,7 @@
 """The content rules of the data build on small fixtures: where a country's
 answer points go, which detached pieces count, the difficulty figure, the
-segment-line clearance, the last tour's capital texts and the border check."""
+segment-line clearance, the last tour's capital texts, the spelling of
+names, the border check and the border rule as written."""
 
 import json
 import os
@@ -248,6 +249,19 @@ class PlaceQuestionTest(unittest.TestCase):
         self.assertEqual(content._city_text("K", "en", "Luxembourg", "Luxembourg"), "Capital: Luxembourg")
 
 
+class SpellingTest(unittest.TestCase):
+    def test_a_name_spelled_with_and_without_its_accents_is_a_fault(self):
+        cases = [
+            ({"en": ["Capital: São Tomé", "Find: Sao Tome and Principe"]},
+             ["en: Sao and São spell one word two ways", "en: Tome and Tomé spell one word two ways"]),
+            ({"en": ["São Tomé and Príncipe"], "de": ["Sao Tome"]}, []),       # each language on its own
+            ({"de": ["Jedes Level", "die nächsten Levels", "level"]}, []),     # case alone is no other spelling
+            ({"de": ["<ALIGN ALIGN=CENTER>Align %FONT_MENU% Font"]}, []),      # mark-up is no text
+        ]
+        for texts, want in cases:
+            self.assertEqual(validate.spelling_faults(texts), want, texts)
+
+
 class BorderCheckTest(unittest.TestCase):
     def test_a_point_in_a_place_scored_for_another_country_is_a_fault(self):
         label = np.zeros((1440, 1440), dtype=np.int32)
@@ -266,6 +280,46 @@ class BorderCheckTest(unittest.TestCase):
         label[300:400, 100:300] = 1
         drawn = map_index(label, places, [place])
         self.assertTrue(any("drawn as PT" in f for f in figures.border_faults([], {1: drawn}, levels)))
+
+    def test_a_shape_without_a_code_must_be_named_by_the_rule(self):
+        label = np.zeros((1440, 1440), dtype=np.int32)
+        label[100:300, 100:300] = 1
+        label[300:310, 100:110] = 2
+        index = map_index(label, countries=("IN", "X-SiachenGlacier"))
+        self.assertEqual(figures.unnamed_shapes({6: index}, {"own": [{"shape": "X-SiachenGlacier"}]}), [])
+        faults = figures.unnamed_shapes({6: index}, {"own": [{"shape": "X-Kosovo"}]})
+        self.assertEqual(faults, ["map 6 draws X-SiachenGlacier, which the border rule does not name"])
+
+
+class BorderRuleTest(unittest.TestCase):
+    """The rule as written in the data build's README and as applied by
+    borders.json say the same."""
+
+    def setUp(self):
+        data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+        with open(os.path.join(data, "content", "borders.json"), encoding="utf-8") as f:
+            self.borders = json.load(f)
+        with open(os.path.join(data, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        start = readme.index("## Borders")
+        self.section = readme[start:readme.index("\n## ", start + 1)]
+
+    def test_the_readme_names_every_place_and_every_redrawn_shape(self):
+        b = self.borders
+        named = [e["name"] for kind in ("move", "merge", "area", "own", "places") for e in b[kind]]
+        missing = sorted({n for n in named if n.lower() not in self.section.lower()})
+        self.assertEqual(missing, [])
+
+    def test_every_place_is_tested_with_a_point_inside_its_shape(self):
+        for place in self.borders["places"]:
+            self.assertIn("scored", place, place["name"])
+            if "box" in place:
+                w, s, e, n = place["box"]
+                x, y = place["point"]
+                self.assertTrue(w <= x <= e and s <= y <= n, place["name"])
+                self.assertIn(place["scored"], place["of"], place["name"])
+            else:
+                self.assertRegex(place["from"], r"^(shape|move|area):", place["name"])
 
 
 if __name__ == "__main__":

@@ -2,12 +2,14 @@
 # Plays the game under Xvfb in its real window, from the first start through
 # a level to the hiscore entry and out (Return held with its repeats to leave
 # the diagram), then a second start through the settings (both ends of the
-# volume sliders) and the world scores without a server, a third start
-# through the local table, the world table of a local score server, the help
-# scrolled to its end, the more-games list and its link with no browser to
-# open it, and a level to its panel and the name entry (a letter leaves the
-# diagram, the next key follows at once), and a start at a size without a
-# profile (its reason in stderr.txt); and keeps a picture of every screen:
+# volume sliders), the help, the about screen and the world scores without a
+# server, a third start through the local table, the world table of a local
+# score server, the help scrolled to its end, the more-games list and its link
+# with no browser to open it, and a level to its panel and the name entry (a
+# letter leaves the diagram, the next key follows at once), a fourth start in
+# German through the help, the about screen and the world scores from a
+# server of our own, and a start at a size without a profile (its reason in
+# stderr.txt); and keeps a picture of every screen:
 # <build dir>/screens/NN_name.png (the screen as drawn) and
 # <build dir>/screens/x11_NN_name.png (the whole X display, window included).
 # usage: tools/xvfb-screens.sh [build dir] [WxH]     (default: build 240x320)
@@ -61,6 +63,18 @@ EOF
 
 # the second start: the screens the first one does not reach
 steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
+# help_and_about <first shot>: from the settings item of the main menu, the
+# help at its top and scrolled to its end and the about screen, and back to
+# the settings item
+help_and_about() {
+    steps Down 4
+    printf 'key Return\nwait 1500\nshot %s_help\n' "$1"
+    steps Down 30
+    printf 'wait 600\nshot %s_help_end\nkey F1\nwait 1500\n' "$1"
+    steps Down 2
+    printf 'key Return\nwait 1500\nshot %s_about\nkey F1\nwait 1500\n' "$1"
+    steps Up 6
+}
 {
     printf 'wait 10000\nkey Return\nwait 1200\nkey F1\nwait 1200\nkey F1\nwait 1500\n'
     # the settings: the sound slider at its lowest and highest
@@ -73,6 +87,7 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     steps Right 18
     printf 'wait 600\nshot 23_slider_highest\n'
     printf 'key F2\nwait 1500\n'
+    help_and_about 26
     # the world scores with no server: the box says so
     steps Down 2
     printf 'key Return\nwait 1500\nshot 24_world_modes\nkey Return\nwait 4000\nshot 25_world_failed\n'
@@ -112,6 +127,17 @@ steps() { for _ in $(seq "$2"); do printf 'key %s\nwait 250\n' "$1"; done; }
     printf 'down h\nwait 150\nup h\ndown o\nwait 150\nup o\nwait 1500\nshot 52_name_after_quick_keys\n'
     printf 'exit\n'
 } >"$work/screens.txt"
+
+# a fourth start, in German: the help, the about screen and the world scores
+# from a server of our own
+{
+    printf 'wait 10000\nkey Down\nwait 300\nkey Return\nwait 1200\nkey F1\nwait 1200\nkey F1\nwait 1500\n'
+    steps Down 2
+    help_and_about 60_de
+    steps Down 2
+    printf 'key Return\nwait 1500\nkey Return\nwait 4000\nshot 61_de_world_scores\n'
+    printf 'key F2\nwait 1500\nexit\n'
+} >"$work/german.txt"
 
 display=""
 for n in $(seq 90 120); do
@@ -189,6 +215,24 @@ done
 [ -n "$port" ] || echo "xvfb-screens: the score server did not start" >&2
 play "$work/screens" "$work/screens.txt" QUORVIA_SCORE_SERVER="127.0.0.1:${port:-9}" PATH="$work/nobrowser" \
     || echo "xvfb-screens: the third start ended with status $?" >&2
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+server_pid=""
+
+# the fourth start, in German: a world table of twelve players, so that it
+# scrolls
+python3 -c 'import json, sys
+names = "ANNA BEN CARLA DIRK EMMA FINN GRETA HUGO IDA JONAS KIM LARS".split()
+json.dump({"27/zennik_1": {n: 1500 - 100 * i for i, n in enumerate(names)}}, open(sys.argv[1], "w"))' "$work/world.json"
+/usr/bin/python3 "$here/tools/score_server.py" --port 0 --store "$work/world.json" >"$work/server.txt" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do
+    grep -q "listening on" "$work/server.txt" 2>/dev/null && break
+    sleep 0.1
+done
+server="$(sed -n 's/^listening on //p' "$work/server.txt")"
+play "$work/german" "$work/german.txt" QUORVIA_SCORE_SERVER="$server" \
+    || echo "xvfb-screens: the German start ended with status $?" >&2
 kill "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true
 server_pid=""

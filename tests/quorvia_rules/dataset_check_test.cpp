@@ -6,6 +6,7 @@
 #include "../gamelib/AppFixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -671,12 +672,13 @@ TEST_F(DataSet, NoLevelRepeatsMostOfAnEarlierOne)
 }
 
 // German words the texts once got wrong: the country is "Vereinigtes
-// Königreich", the plural of Level is "Levels", a button says "Abbrechen".
+// Königreich", the plural of Level is "Levels", a button says "Abbrechen",
+// the world table is the "Weltrangliste" throughout.
 TEST_F(DataSet, GermanTextsAvoidTheWrongForms)
 {
     StringManagerPtr res = table("res_de.dat", true);
     const char* const wrong[] = {"Großbritannien", "Leveln", "Abbruch", "nächsten Level ", "nächsten Level.",
-                                 "sieben Level "};
+                                 "sieben Level ", "Weltbestenliste"};
     zdr::util::ZEnumerationPtr keys = res->table->keys();
     int texts = 0;
     while (keys->hasMoreElements()) {
@@ -687,6 +689,94 @@ TEST_F(DataSet, GermanTextsAvoidTheWrongForms)
     }
     EXPECT_GT(texts, 700);
     EXPECT_EQ(get(res, "CANCEL"), "Abbrechen");
+    EXPECT_EQ(get(res, "NAME_X"), "Levels") << "the label of the levels played and of the diagram's axis";
+    EXPECT_EQ(get(res, "WORLD_HIGHSCORES"), "Weltrangliste");
+}
+
+namespace {
+
+struct Outcome {
+    int result;
+    int points;
+    bool zoomed;
+};
+
+// One question of the current level answered by two choices, from a fresh
+// start: the result the game shows and the points the question earned.
+Outcome playQuestion(GameLogic* logic, int q, int segment, int subSegment)
+{
+    logic->resetLevelQuestions();
+    logic->currentQuestion = q;
+    logic->phase = 0;
+    logic->zoomSegment = 0;
+    logic->levelPoints = 0;
+    logic->answeredInLevel = 0;
+    logic->choose(segment);
+    if (logic->resultState != GameLogic::RESULT_ZOOM) return {logic->resultState, logic->levelPoints, false};
+    logic->choose(subSegment);
+    return {logic->resultState, logic->levelPoints, true};
+}
+
+// The integers of a text, in order.
+std::vector<int> numbersIn(const std::string& text)
+{
+    std::vector<int> numbers;
+    for (size_t i = 0; i < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            i++;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) end++;
+        numbers.push_back(std::stoi(text.substr(i, end - i)));
+        i = end;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+// The help names, for the three tours in turn, the points of the right
+// square, of the right small square, of a right answer and of a small
+// square next to the answer; the last two are played out with the game's
+// own rules on the tour's levels.
+TEST_F(DataSet, HelpStatesWhatEachAnswerScores)
+{
+    GameLogicPtr logic = new GameLogic();
+    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(4));
+    logic->newGame();
+    std::vector<int> square, smallSquare, right, nearMiss;
+    for (int tour = 0; tour < GameLogic::TOUR_COUNT; tour++) {
+        square.push_back(logic->tourAt(tour)->points1);
+        smallSquare.push_back(logic->tourAt(tour)->points2);
+        int rightPoints = -1, almostPoints = -1;
+        for (int l = 0; l < GameLogic::LEVELS_PER_TOUR && almostPoints < 0; l++) {
+            logic->startLevel(tour * GameLogic::LEVELS_PER_TOUR + l);
+            for (int q = logic->firstQuestion; q <= logic->lastQuestion && almostPoints < 0; q++) {
+                for (int segment = 1; segment <= 9; segment++) {
+                    for (int sub = 1; sub <= 9; sub++) {
+                        Outcome o = playQuestion(logic.get(), q, segment, sub);
+                        if (o.result == GameLogic::RESULT_ALMOST) almostPoints = o.points;
+                        if (o.result == GameLogic::RESULT_RIGHT && o.zoomed) rightPoints = o.points;
+                    }
+                }
+            }
+        }
+        ASSERT_GE(almostPoints, 0) << "no near miss found in tour " << tour + 1;
+        ASSERT_GE(rightPoints, 0) << "no right answer found in tour " << tour + 1;
+        right.push_back(rightPoints);
+        nearMiss.push_back(almostPoints);
+    }
+    std::vector<int> stated;
+    for (const auto* list : {&square, &smallSquare, &right, &nearMiss}) stated.insert(stated.end(), list->begin(), list->end());
+    for (const char* id : {"en", "de"}) {
+        std::string help = get(table(std::string("res_") + id + ".dat", true), "HELP_STR");
+        std::vector<int> numbers = numbersIn(help);
+        bool found = std::search(numbers.begin(), numbers.end(), stated.begin(), stated.end()) != numbers.end();
+        std::string want;
+        for (int n : stated) want += std::to_string(n) + " ";
+        EXPECT_TRUE(found) << id << ": the help should name, in this order: " << want << "\n" << help;
+    }
 }
 
 TEST_F(DataSet, FontsHoldEveryCharacterOfEveryText)

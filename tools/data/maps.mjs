@@ -2,9 +2,9 @@
 // data set and writes one JSON file per map: SVG path data in map units
 // (1440 x 1440), a colour class per country and the projected cities.
 //
-// The shapes follow the internationally recognised borders (borders.json):
-// a few de facto lines of the source are redrawn before projecting, and the
-// disputed places the data check tests are written beside each map.
+// The shapes follow the border rule (README.md, section Borders; the data in
+// borders.json): a few lines of the source are redrawn before projecting,
+// and the disputed places the data check tests are written beside each map.
 //
 // usage: node maps.mjs <maps.json> <cities.tsv> <borders.json> <out dir>
 
@@ -146,8 +146,8 @@ function centroidInBox(polygon, [w, s, e, n]) {
   return x >= w && x <= e && y >= s && y <= n;
 }
 
-// Redraws the de facto lines of the source as recognised borders; returns the
-// shapes of the disputed places by the names the place list uses.
+// Redraws the lines of the source that the border rule draws otherwise;
+// returns the disputed places with their shapes.
 function recognisedBorders(byKey, borders) {
   const polygons = new Map();
   for (const [k, parts] of byKey) polygons.set(k, polygonsOf(parts));
@@ -165,7 +165,10 @@ function recognisedBorders(byKey, borders) {
     shapes.set("move:" + m.name, moved);
   }
   for (const m of borders.merge) {
-    if (!polygons.has(m.from)) continue;  // absent at this detail
+    if (!polygons.has(m.from)) {
+      shapes.set("shape:" + m.from, []);  // absent at this detail
+      continue;
+    }
     shapes.set("shape:" + m.from, polygons.get(m.from));
     polygons.set(m.to, polygonClipping.union(need(m.to), polygons.get(m.from)));
     polygons.delete(m.from);
@@ -189,10 +192,22 @@ function recognisedBorders(byKey, borders) {
   }
   const places = [];
   for (const place of borders.places) {
-    if (!shapes.has(place.from)) throw new Error("borders: place " + place.name + " has no shape " + place.from);
-    places.push({ ...place, feature: asFeature(shapes.get(place.from)) });
+    const shape = place.box ? claimedLand(place, need) : shapes.get(place.from);
+    if (!shape) throw new Error("borders: place " + place.name + " has no shape " + place.from);
+    places.push({ ...place, feature: asFeature(shape) });
   }
   return places;
+}
+
+// The land of a place's claimants, as drawn after the redrawing, inside the
+// place's box: the disputed area whoever holds it.
+function claimedLand(place, need) {
+  const [w, s, e, n] = place.box;
+  const box = [[[w, s], [e, s], [e, n], [w, n], [w, s]]];
+  const land = place.of.map((k) => polygonClipping.intersection(need(k), box));
+  const shape = polygonClipping.union(...land);
+  if (shape.length === 0) throw new Error("borders: place " + place.name + " holds no land of " + place.of.join(", "));
+  return shape;
 }
 
 // An azimuthal map shows the hemisphere around its centre: what lies farther

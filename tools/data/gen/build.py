@@ -87,7 +87,9 @@ def main(argv):
     members = figures.load_members(os.path.join(CONTENT, "un_members.tsv"))
     figure_lines, difficulty, _ = figures.report(questions, indexes, levels_doc, tours, members, cities)
     print("\n".join("    " + line for line in figure_lines), flush=True)
-    validate.check_content(questions, indexes, levels_doc, tours, members, cities)
+    with open(os.path.join(CONTENT, "borders.json"), encoding="utf-8") as f:
+        borders = json.load(f)
+    validate.check_content(questions, indexes, levels_doc, tours, members, cities, borders)
     figures.write_places(os.path.join(work, "places.tsv"), indexes, names)
     figures.write_cells(os.path.join(work, "cells.tsv"), indexes, names)
 
@@ -100,6 +102,8 @@ def main(argv):
 
     step("tables and texts")
     texts = tables.write_all(stage, CONTENT, PROFILES, levels_doc, questions, ranges)
+
+    validate.check_spelling(texts, names, members, cities)
 
     step("image sets and pictures")
     art.build_all(stage, work, PROFILES, NODE_MODULES, texts["languages"])

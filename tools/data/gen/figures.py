@@ -240,6 +240,19 @@ def border_faults(questions, indexes, levels_by_number):
     return faults
 
 
+def unnamed_shapes(indexes, borders):
+    """Every shape a map draws belongs to a country code, or the border rule
+    names it as a territory of its own: a shape of the source without a code
+    (a glacier, a leased base, a reef) is otherwise a hole in its country."""
+    own = {o["shape"] for o in borders.get("own", [])}
+    faults = []
+    for m, index in sorted(indexes.items()):
+        for c in index.data["countries"]:
+            if c["key"].startswith("X-") and c["key"] not in own:
+                faults.append("map %d draws %s, which the border rule does not name" % (m, c["key"]))
+    return faults
+
+
 def write_places(path, indexes, names):
     """The disputed places of every map as rows of pixel runs, for the C++
     data check: "P map place name" names a place by the English name of the

@@ -8,7 +8,9 @@ Every broken rule is collected; the build fails if any is found.
 import ctypes
 import ctypes.util
 import os
+import re
 import struct
+import unicodedata
 
 import numpy as np
 from PIL import Image
@@ -25,6 +27,8 @@ SEGMENT = 480
 CELL = 160
 LINE_CLEARANCE = 24                # one-point answers keep this far from segment lines
 MAX_CELL_KM = 1050                 # sub-segment width at the centre of a map that asks places
+# what a level's message says when the level asks capitals by their names alone
+NAMES_ALONE = {"en": "by their names alone", "de": "nur nach ihrem Namen"}
 
 RES_KEYS = [
     "OK", " OK ", "EXIT", "DOWN", "BACK", "YES", "NO", "CANCEL", "START", "SITE", "NEW_GAME",
@@ -393,18 +397,21 @@ def libxmp_loads(data):
 
 # ------------------------------------------------------------------ the stage
 
-def check_content(questions, indexes, levels_doc, tours, members, cities):
+def check_content(questions, indexes, levels_doc, tours, members, cities, borders):
     """The fairness rules of the content: borders, fair answer cells,
     segment lines, land on every map, narrow cells for one-point levels,
-    markers on the mainland, the rising curve, the last tour's capital texts,
-    coverage (and the reasons for what is not asked) and no level repeating
-    most of an earlier one."""
+    markers on the mainland, the rising curve, the last tour's capital texts
+    and messages, the map names, coverage (and the reasons for what is not
+    asked) and no level repeating most of an earlier one."""
+    import content
     import figures
     rep = Report()
     levels = {l["n"]: l for l in levels_doc["levels"]}
     for fault in figures.border_faults(questions, indexes, levels):
         rep.error(fault)
     for fault in figures.unfair_cells(questions, indexes, levels):
+        rep.error(fault)
+    for fault in figures.unnamed_shapes(indexes, borders):
         rep.error(fault)
     for q, d in figures.near_lines(questions, LINE_CLEARANCE):
         rep.error("question %d (%s): %d units from a segment line" % (q.number, q.key, d))
@@ -436,6 +443,17 @@ def check_content(questions, indexes, levels_doc, tours, members, cities):
             if names_country != (q.key in ambiguous):
                 rep.error("question %d (%s): the last tour names a capital's country only where the name is ambiguous"
                           % (q.number, q.key))
+    for n, level in sorted(levels.items()):
+        by_name = any(q.kind == "K" and "(" not in q.texts["en"] for q in questions if q.level == n)
+        by_name = by_name and content.last_tour(n)
+        for lang, phrase in NAMES_ALONE.items():
+            if (phrase in level["message"][lang]) != by_name:
+                rep.error("level %s: its %s message %s that it asks capitals by their names alone"
+                          % (figures.label(n), lang, "must say" if by_name else "must not say"))
+    for m, forms in sorted(levels_doc["maps"].items(), key=lambda kv: int(kv[0])):
+        for lang, name in forms.items():
+            if "," in name:
+                rep.error("map %s: the %s name %r lists its parts with a comma, not with 'and'" % (m, lang, name))
     cov = figures.coverage(questions, indexes, members, cities)
     if cov["areas_missing"]:
         rep.error("members visible on a map but never asked as an area: %s" % " ".join(cov["areas_missing"]))
@@ -446,6 +464,39 @@ def check_content(questions, indexes, levels_doc, tours, members, cities):
     for fault in figures.repeat_faults(questions):
         rep.error(fault)
     rep.finish("content check")
+
+
+def _without_accents(word):
+    return "".join(c for c in unicodedata.normalize("NFKD", word) if not unicodedata.combining(c))
+
+
+def spelling_faults(texts_by_lang):
+    """Words of one language that differ only in their accents (Sao and
+    São): a name is spelled one way in each language."""
+    faults = []
+    for lang, texts in sorted(texts_by_lang.items()):
+        forms = {}
+        for text in texts:
+            plain = re.sub(r"<[^>]*>|%[A-Za-z_]+%", " ", text)
+            for word in re.findall(r"[^\W\d_]+", plain):
+                forms.setdefault(_without_accents(word).lower(), set()).add(word)
+        for words in forms.values():
+            if len({w.lower() for w in words}) > 1:
+                faults.append("%s: %s spell one word two ways" % (lang, " and ".join(sorted(words))))
+    return sorted(faults)
+
+
+def check_spelling(texts, names, members, cities):
+    """Every text the player sees and the names of every member and city,
+    each language on its own."""
+    rep = Report()
+    by_lang = {}
+    for lang, table in texts["res"].items():
+        by_lang[lang] = (list(table.values()) + [names[c][lang] for c in sorted(members) if c in names]
+                         + [city[lang] for city in cities.values()])
+    for fault in spelling_faults(by_lang):
+        rep.error(fault)
+    rep.finish("spelling check")
 
 
 def _inside_land(index, key, point):
