@@ -32,7 +32,7 @@ public:
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
 
-    // Later starts decode with decoder.
+    // Decodes started from now on use decoder.
     void useDecoder(Decoder decoder) { this->decoder = std::move(decoder); }
 
     // Reads the picture's bytes (name + ".png", else ".jpg") and starts
