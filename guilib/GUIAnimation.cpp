@@ -222,9 +222,13 @@ GUIPoint GUIAnimation::tileReach()
 {
     // an animation drawn at (x, y) stays within the box of all its frames
     // from there; a picture within its own size
-    if (kind == KIND_ANIMATION || kind == KIND_IMAGE) return getBox();
+    if (tilesClipped && (kind == KIND_ANIMATION || kind == KIND_IMAGE)) return getBox();
     return GUIPoint(0, 0);
 }
+
+bool GUIAnimation::tilesClipped = true;
+
+void GUIAnimation::setTilesClipped(bool clipped) { tilesClipped = clipped; }
 
 void GUIAnimation::requestRepaint() { GUIEngine::getInstance()->requestRepaint(); }
 

@@ -44,6 +44,9 @@ public:
     int drawAndAdvance(zdr::microedition::lcdui::ZGraphicsPtr g, int x, int y, bool offsetByFrame,
                        int layerMask, bool flip);
     void drawTiled(zdr::microedition::lcdui::ZGraphicsPtr g, int x, int y, int w, int h, bool offsetByFrame);
+    // On (the default), tiling draws only the tiles that can reach into the
+    // clip; off, every tile of the box, which shows the same pixels.
+    static void setTilesClipped(bool clipped);
 
     // ---- fields, in declared order
     int kind;
@@ -67,6 +70,8 @@ private:
     // draw; 0 where that is not known
     GUIPoint tileReach();
     void requestRepaint();
+
+    static bool tilesClipped;
 };
 
 using GUIAnimationPtr = zdr::lang::ZPtr<GUIAnimation>;

@@ -111,8 +111,16 @@ private:
     int alpha_ = 255;
 };
 
-// Copies n pixels, leaving out those equal to key.
+// Copies n pixels, leaving out those equal to key, by the faster of the two
+// forms below that this processor runs.
 void copyKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key);
+
+using KeyedCopy = void (*)(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key);
+// The same in plain C++, on any processor.
+void copyKeyedPortable(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key);
+// The same with AVX-512 masked loads and stores; null where this processor
+// (or the compiler the program was built with) has none.
+KeyedCopy maskedKeyedCopy();
 
 // Blends one RGB565 pixel over another: out = (s * a + d * (255 - a)) / 255
 // per channel, rounded to nearest. The channels are worked on side by side

@@ -31,18 +31,6 @@ bool narrow(std::int64_t& lo, std::int64_t& hi, int clipLo, int clipHi) {
     return lo < hi;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("O3")))
-#endif
-void copyKeyedPlain(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
-    // Without a branch, so that the compiler can do several pixels at once.
-    for (int i = 0; i < n; ++i) {
-        out[i] = in[i] == key ? out[i] : in[i];
-    }
-}
-
-using KeyedCopy = void (*)(std::uint16_t*, const std::uint16_t*, int, std::uint16_t);
-
 #if defined(__x86_64__) && defined(__GNUC__)
 // Sixteen pixels a step with masked loads and stores: the pixels of the key
 // are never written, the target is not read, and a row's last pixels take
@@ -59,21 +47,36 @@ void copyKeyedMasked(std::uint16_t* out, const std::uint16_t* in, int n, std::ui
     }
 }
 
-KeyedCopy chooseKeyedCopy() {
+KeyedCopy maskedIfSupported() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
         return copyKeyedMasked;
     }
-    return copyKeyedPlain;
+    return nullptr;
 }
 #else
-KeyedCopy chooseKeyedCopy() { return copyKeyedPlain; }
+KeyedCopy maskedIfSupported() { return nullptr; }
 #endif
 
 }  // namespace
 
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void copyKeyedPortable(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
+    // Without a branch, so that the compiler can do several pixels at once.
+    for (int i = 0; i < n; ++i) {
+        out[i] = in[i] == key ? out[i] : in[i];
+    }
+}
+
+KeyedCopy maskedKeyedCopy() {
+    static const KeyedCopy masked = maskedIfSupported();
+    return masked;
+}
+
 void copyKeyed(std::uint16_t* out, const std::uint16_t* in, int n, std::uint16_t key) {
-    static const KeyedCopy chosen = chooseKeyedCopy();
+    static const KeyedCopy chosen = maskedKeyedCopy() != nullptr ? maskedKeyedCopy() : copyKeyedPortable;
     chosen(out, in, n, key);
 }
 

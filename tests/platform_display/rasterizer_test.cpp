@@ -233,7 +233,7 @@ TEST(Rasterizer, BlendIsRoundedPerChannel) {
 // keyed pixels in runs, alone and everywhere: each pixel of the target is
 // the source's unless the source has the key there, and nothing outside the
 // row is touched.
-TEST(Rasterizer, CopyKeyedCopiesEveryPixelButTheKeyOnAnyLength) {
+void expectKeyedCopyOnAnyLength(KeyedCopy copy, const char* form) {
     constexpr std::uint16_t kKey = 0xF81F;
     constexpr int kSpan = 80;
     struct Pattern {
@@ -255,7 +255,7 @@ TEST(Rasterizer, CopyKeyedCopiesEveryPixelButTheKeyOnAnyLength) {
         for (int start = 0; start < 16; ++start) {
             for (int n = 0; n <= kSpan - 16; ++n) {
                 std::vector<std::uint16_t> target(kSpan + 32, 0x0042);
-                copyKeyed(target.data() + 16 + start, source.data() + start, n, kKey);
+                copy(target.data() + 16 + start, source.data() + start, n, kKey);
                 int wrong = 0;
                 for (int i = 0; i < static_cast<int>(target.size()); ++i) {
                     int k = i - 16 - start;
@@ -263,8 +263,25 @@ TEST(Rasterizer, CopyKeyedCopiesEveryPixelButTheKeyOnAnyLength) {
                     std::uint16_t want = inRow && source[start + k] != kKey ? source[start + k] : 0x0042;
                     if (target[i] != want) ++wrong;
                 }
-                EXPECT_EQ(0, wrong) << p.name << ", start " << start << ", " << n << " pixels";
+                EXPECT_EQ(0, wrong) << form << ": " << p.name << ", start " << start << ", " << n << " pixels";
             }
         }
     }
+}
+
+TEST(Rasterizer, CopyKeyedCopiesEveryPixelButTheKeyOnAnyLength) {
+    expectKeyedCopyOnAnyLength(copyKeyed, "the form this processor runs");
+}
+
+// Both forms, whichever this processor picks.
+TEST(Rasterizer, PortableKeyedCopyCopiesEveryPixelButTheKey) {
+    expectKeyedCopyOnAnyLength(copyKeyedPortable, "portable");
+}
+
+TEST(Rasterizer, MaskedKeyedCopyCopiesEveryPixelButTheKey) {
+    KeyedCopy masked = maskedKeyedCopy();
+    if (masked == nullptr) {
+        GTEST_SKIP() << "this processor has no AVX-512 (BW and VL): the masked keyed copy cannot run here";
+    }
+    expectKeyedCopyOnAnyLength(masked, "AVX-512 masked");
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "GameLib.h"
+#include "DecodeGate.h"
 #include "MapPictures.h"
 
 using playtest::rgb565;
@@ -110,17 +111,29 @@ TEST_F(MapPicturesTest, PicturesGoWithThePlayImagesAndWithTheMap)
 }
 
 // Once a level is over its pictures are not shown again: the first step
-// of its results drops them, though never by waiting for a decode in flight.
+// of its results drops them, though never by waiting for a decode in flight,
+// and a results panel prepared at once is not held up by one either.
 TEST_F(MapPicturesTest, ALevelsPicturesGoWithItsEnd)
 {
+    playtest::DecodeGate gate;
+    view->mapPictures = new MapPictures(gate.decoder());
     startLevel(0);
-    view->mapPictures->get(0);
+    gate.close();
     ASSERT_TRUE(view->mapPictures->prepareStep(5));  // segment 5 handed to the decoder
-    for (int tries = 0; tries < 1000 && !view->mapPictures->clearWhenIdle(); tries++) {
-        EXPECT_EQ(1, view->mapPictures->getMap()) << "nothing is dropped while a decode is in flight";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(gate.awaitEntered(2));
+    EXPECT_TRUE(gate.endsWhileClosed([&] { view->prepareResultsStep(GameView::STATE_LEVEL_END); }));
+    EXPECT_EQ(-1, view->mapPictures->getMap()) << "the decode in flight is dropped with the others";
+
+    gate.open();
+    view->resultsStepsDone = 0;
+    startLevel(0);
+    gate.close();
+    ASSERT_TRUE(view->mapPictures->prepareStep(6));
+    ASSERT_TRUE(gate.awaitEntered(4));
+    EXPECT_TRUE(gate.endsWhileClosed([&] { view->prepareResults(GameView::STATE_LEVEL_PASSED); }));
+    EXPECT_EQ(1, view->resultsPrepared);
     EXPECT_EQ(-1, view->mapPictures->getMap());
+    gate.open();
 
     startLevel(0);
     ZImagePtr whole = view->mapPictures->get(0);

@@ -101,9 +101,7 @@ bool GameView::prepareResultsStep(int state)
     switch (resultsStepsDone) {
     case 0:
         // the level is over: its map pictures are not shown again
-        if (!mapPictures->clearWhenIdle()) {
-            return true;  // a decode in flight: the next step tries again
-        }
+        mapPictures->clear();
         resultsBackdrop.start(ZStringPtr(L"img/splesh_2"));
         break;
     case 1:

@@ -5,6 +5,13 @@ using zdr::microedition::lcdui::ZImagePtr;
 
 namespace quorvia {
 
+MapPictures::MapPictures(PictureLoader::Decoder decoder)
+{
+    for (PictureLoader& loader : loaders) {
+        loader.useDecoder(decoder);
+    }
+}
+
 ZStringPtr MapPictures::pictureName(int mapNumber, int segment)
 {
     ZStringPtr name = ZStringPtr(L"") + mapNumber;
@@ -27,17 +34,6 @@ void MapPictures::clear()
         missing[s] = false;
     }
     map = -1;
-}
-
-bool MapPictures::clearWhenIdle()
-{
-    for (int s = 0; s < PICTURES; s++) {
-        if (loaders[s].isStarted() && !loaders[s].isReady()) {
-            return false;
-        }
-    }
-    clear();
-    return true;
 }
 
 ZImagePtr MapPictures::get(int segment)

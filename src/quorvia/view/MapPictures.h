@@ -17,6 +17,8 @@ public:
     // 0 is the whole map; 1 to 9 its segments.
     static constexpr int PICTURES = 10;
 
+    explicit MapPictures(PictureLoader::Decoder decoder = PictureLoader::decodeImage);
+
     // Pictures are kept for this map number; those of another map are
     // dropped.
     void setMap(int mapNumber);
@@ -35,11 +37,8 @@ public:
     // nothing was done.
     bool prepareNextStep();
 
-    // Drops every picture and any decode in flight.
+    // Drops every picture and any decode in flight (not waited for).
     void clear();
-    // Drops every picture unless a decode is still in flight, which is not
-    // waited for: false then, and nothing is dropped.
-    bool clearWhenIdle();
 
     // The picture name of a segment of a map: "12" for the whole map 12,
     // "12/5" for its segment 5.

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -74,8 +75,10 @@ std::vector<std::uint8_t> pictureBytes(ZStringPtr name)
 // The threads that decode pictures for the whole program, in the order
 // they are asked for: a fixed few keep the allocator to as many more
 // arenas, where a thread per picture would leave one behind for each
-// picture decoded at the same time. Decodes not started when the program
-// ends are dropped (their futures are broken).
+// picture decoded at the same time. A job's surface lives in the shared
+// state of its future: when the loader has dropped the future, the job's
+// end frees it. Decodes not started when the program ends are dropped
+// (their futures are broken).
 class DecodeWorker {
 public:
     static constexpr std::size_t THREADS = 2;
@@ -86,12 +89,10 @@ public:
         return worker;
     }
 
-    std::future<Surface*> decode(std::vector<std::uint8_t> bytes)
+    std::future<std::unique_ptr<Surface>> decode(PictureLoader::Decoder decoder, std::vector<std::uint8_t> bytes)
     {
-        std::packaged_task<Surface*()> job([data = std::move(bytes)]() {
-            return platform::image::loadMemory(data.data(), data.data() + data.size());
-        });
-        std::future<Surface*> result = job.get_future();
+        Job job([decoder = std::move(decoder), data = std::move(bytes)]() { return decoder(data); });
+        std::future<std::unique_ptr<Surface>> result = job.get_future();
         {
             std::lock_guard<std::mutex> hold(lock);
             jobs.push_back(std::move(job));
@@ -116,6 +117,8 @@ public:
     }
 
 private:
+    using Job = std::packaged_task<std::unique_ptr<Surface>()>;
+
     DecodeWorker() = default;
 
     void run()
@@ -126,48 +129,54 @@ private:
             if (stopping) {
                 return;
             }
-            std::packaged_task<Surface*()> job = std::move(jobs.front());
+            Job job = std::move(jobs.front());
             jobs.pop_front();
             hold.unlock();
-            job();
+            job();  // what the decoder throws goes to the future
+            job = Job();  // a dropped result is freed here, not under the lock
             hold.lock();
         }
     }
 
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<std::packaged_task<Surface*()>> jobs;
+    std::deque<Job> jobs;
     bool stopping = false;
     std::vector<std::thread> threads;
 };
 
-// The decoded surface, or null when decoding failed or was dropped.
-Surface* resultOf(std::future<Surface*>& decoding)
+// The decoded surface; null when decoding failed (the decoder ran out of
+// memory, say) or was dropped at the program's end.
+std::unique_ptr<Surface> resultOf(std::future<std::unique_ptr<Surface>>& decoding)
 {
     try {
         return decoding.get();
-    } catch (const std::future_error&) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
 
 }  // namespace
 
-PictureLoader::~PictureLoader()
+std::unique_ptr<Surface> PictureLoader::decodeImage(const std::vector<std::uint8_t>& bytes)
 {
-    cancel();
+    return std::unique_ptr<Surface>(platform::image::loadMemory(bytes.data(), bytes.data() + bytes.size()));
 }
+
+PictureLoader::PictureLoader(Decoder decoder) : decoder(std::move(decoder)) {}
+
+PictureLoader::~PictureLoader() = default;
 
 void PictureLoader::start(ZStringPtr name)
 {
     cancel();
     std::vector<std::uint8_t> bytes = pictureBytes(name);
     if (bytes.empty()) {
-        std::promise<Surface*> none;
+        std::promise<std::unique_ptr<Surface>> none;
         none.set_value(nullptr);
         decoding = none.get_future();
     } else {
-        decoding = DecodeWorker::instance().decode(std::move(bytes));
+        decoding = DecodeWorker::instance().decode(decoder, std::move(bytes));
     }
     started = true;
 }
@@ -183,19 +192,19 @@ ZImagePtr PictureLoader::take()
         return ZImagePtr();
     }
     started = false;
-    Surface* decoded = resultOf(decoding);
+    std::unique_ptr<Surface> decoded = resultOf(decoding);
     if (decoded == nullptr) {
         return ZImagePtr();
     }
-    return ZImagePtr(new ZImage(decoded));
+    ZImagePtr image(new ZImage(decoded.get()));
+    decoded.release();  // the image owns it now
+    return image;
 }
 
 void PictureLoader::cancel()
 {
-    if (started) {
-        started = false;
-        delete resultOf(decoding);
-    }
+    started = false;
+    decoding = std::future<std::unique_ptr<Surface>>();
 }
 
 }  // namespace quorvia
