@@ -4,7 +4,12 @@
 // runs are interleaved (7-Zip, shuffled, in order, 7-Zip, ...) and each
 // figure is the median of its rounds, with its ratio to the 7-Zip figure.
 // Archives: the data set's game.dat (when built), and a generated archive
-// of many members, once solid and once with a block per member.
+// of many members, once solid and once with a block per member, and one
+// solid block of 30 MB, larger than the reader's block cache (read in
+// order, shuffled within runs that the cache holds, and shuffled through
+// the whole block once). Beside each reading it prints how far the peak
+// resident memory rose above what the process held before (VmHWM, reset
+// before the run), beside the peak of the 7-Zip process.
 //
 //     archive_bench [members] [rounds] [work folder]
 
@@ -16,8 +21,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,14 +47,15 @@ struct Member {
     int size;
 };
 
-std::vector<Member> makeMembers(int count)
+// Members of 200 to 8200 bytes (spread 8000 above the least), in 20 folders.
+std::vector<Member> makeMembers(int count, int least = 200, int spread = 8000)
 {
     std::vector<Member> members;
     std::mt19937 random(12345);
     for (int i = 0; i < count; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "res%02d/item%04d.dat", i % 20, i);
-        int size = 200 + static_cast<int>(random() % 8000);
+        int size = least + static_cast<int>(random() % static_cast<unsigned>(spread));
         std::string bytes = sevenzip::filler(i, size);
         for (int k = 0; k < size; k += 97)  // some less compressible bytes
             bytes[static_cast<size_t>(k)] = static_cast<char>(random());
@@ -69,12 +78,42 @@ std::vector<Member> listFiles(const std::string& archive)
     return files;
 }
 
+// The peak resident memory of this process (VmHWM) in bytes, and its reset.
+double peakResident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::stod(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// The resident memory of this process now (VmRSS) in bytes.
+double residentNow()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::stod(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Opens the archive (a name in the application folder) and reads the
 // members in the given order; answers the seconds taken, or -1 when a
 // member did not read back as expected.
 double readWithStreams(const std::string& archive, const std::vector<Member>& members,
                        const std::vector<size_t>& order)
 {
+    resetPeakResident();
     Clock::time_point start = Clock::now();
     bool same = true;
     try {
@@ -99,12 +138,33 @@ double readWithStreams(const std::string& archive, const std::vector<Member>& me
     return same ? seconds : -1;
 }
 
-// One 7-Zip run that writes every member to its standard output.
-double extractAllWithProgram(const std::string& folder, const std::string& archive)
+// One 7-Zip run that writes every member to its standard output (thrown
+// away); its peak resident memory in bytes into peak.
+double extractAllWithProgram(const std::string& folder, const std::string& archive, double* peak)
 {
     Clock::time_point start = Clock::now();
-    int rc = sevenzip::run({sevenzip::program(), "x", "-so", "-bd", archive}, folder);
-    return rc == 0 ? secondsSince(start) : -1;
+    pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        std::FILE* null = std::fopen("/dev/null", "w");
+        if (null != nullptr) {
+            ::dup2(::fileno(null), 1);
+            ::dup2(::fileno(null), 2);
+        }
+        std::string program = sevenzip::program();
+        ::execlp(program.c_str(), program.c_str(), "x", "-so", "-bd", archive.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0) {
+    }
+    *peak = static_cast<double>(usage.ru_maxrss) * 1024;
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok ? secondsSince(start) : -1;
 }
 
 double median(std::vector<double> values)
@@ -114,10 +174,46 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Times the archive: a warm-up of each, then rounds of 7-Zip, shuffled and
-// in order, one after the other. False when a run failed.
+// The members of inOrder, shuffled within runs of members that together
+// hold at most span bytes.
+std::vector<size_t> shuffledWithin(const std::vector<size_t>& inOrder, const std::vector<Member>& members,
+                                   size_t span)
+{
+    std::vector<size_t> order;
+    std::mt19937 random(11);
+    size_t first = 0;
+    size_t bytes = 0;
+    for (size_t k = 0; k <= inOrder.size(); ++k) {
+        bool end = k == inOrder.size();
+        if (end || bytes + static_cast<size_t>(members[inOrder[k]].size) > span) {
+            std::vector<size_t> run(inOrder.begin() + static_cast<std::ptrdiff_t>(first),
+                                    inOrder.begin() + static_cast<std::ptrdiff_t>(k));
+            std::shuffle(run.begin(), run.end(), random);
+            order.insert(order.end(), run.begin(), run.end());
+            first = k;
+            bytes = 0;
+        }
+        if (!end)
+            bytes += static_cast<size_t>(members[inOrder[k]].size);
+    }
+    return order;
+}
+
+// One way of reading every member: its order, how many rounds it is timed
+// (after a warm-up unless it is timed once), its times and its peak growth
+// of resident memory.
+struct Reading {
+    const char* label;
+    std::vector<size_t> order;
+    int rounds;
+    std::vector<double> times;
+    double peak = 0;
+};
+
+// Times the archive: a warm-up of each, then rounds of 7-Zip and each
+// reading, one after the other. False when a run failed.
 bool measure(const char* title, const std::string& folder, const std::string& file,
-             const std::vector<Member>& members, int rounds)
+             const std::vector<Member>& members, int rounds, bool largeBlock = false)
 {
     std::string archive = folder + "/" + file;
     std::vector<Member> files = listFiles(archive);
@@ -137,29 +233,89 @@ bool measure(const char* title, const std::string& folder, const std::string& fi
     std::vector<size_t> shuffled = inOrder;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
 
-    std::vector<double> program, random, ordered;
+    std::vector<Reading> readings;
+    if (largeBlock) {
+        // a block larger than the cache: shuffled within what the cache
+        // holds, and shuffled through the whole block (slow: every member
+        // behind the decoder that the cache lost starts the block again)
+        readings.push_back({"streams, in order", inOrder, rounds, {}});
+        readings.push_back({"streams, shuffled within 8 MiB runs",
+                            shuffledWithin(inOrder, members, 8u << 20), rounds, {}});
+        readings.push_back({"streams, shuffled, whole block (1 run)", shuffled, 1, {}});
+    } else {
+        readings.push_back({"streams, every member shuffled", shuffled, rounds, {}});
+        readings.push_back({"streams, every member in order", inOrder, rounds, {}});
+    }
+    std::vector<double> program;
+    double programPeak = 0;
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
-        double a = extractAllWithProgram(folder, archive);
-        double b = readWithStreams(file, members, shuffled);
-        double c = readWithStreams(file, members, inOrder);
-        if (a < 0 || b < 0 || c < 0) {
-            std::fprintf(stderr, "archive_bench: a run on %s failed or read wrong bytes\n", file.c_str());
+        double peak = 0;
+        double reference = extractAllWithProgram(folder, archive, &peak);
+        if (reference < 0) {
+            std::fprintf(stderr, "archive_bench: 7-Zip failed on %s\n", file.c_str());
             return false;
         }
-        if (round >= 0) {
-            program.push_back(a);
-            random.push_back(b);
-            ordered.push_back(c);
+        programPeak = std::max(programPeak, peak);
+        if (round >= 0)
+            program.push_back(reference);
+        for (Reading& r : readings) {
+            bool timed = r.rounds == 1 ? round == 0 : round >= 0;
+            if (r.rounds == 1 && !timed)
+                continue;
+            double before = residentNow();
+            double seconds = readWithStreams(file, members, r.order);
+            if (seconds < 0) {
+                std::fprintf(stderr, "archive_bench: a run on %s failed or read wrong bytes\n", file.c_str());
+                return false;
+            }
+            r.peak = std::max(r.peak, peakResident() - before);
+            if (timed)
+                r.times.push_back(seconds);
         }
     }
     double reference = median(program);
+    const double mib = 1024.0 * 1024.0;
     std::printf("\n%s: %zu members, %d rounds\n", title, members.size(), rounds);
-    std::printf("  %-36s %9.2f ms\n", "7zz x -so, every member", reference * 1e3);
-    std::printf("  %-36s %9.2f ms   ratio %6.2f\n", "streams, every member shuffled", median(random) * 1e3,
-                median(random) / reference);
-    std::printf("  %-36s %9.2f ms   ratio %6.2f\n", "streams, every member in order", median(ordered) * 1e3,
-                median(ordered) / reference);
+    std::printf("  %-40s %10.2f ms                peak  %6.1f MiB\n", "7zz x -so, every member", reference * 1e3,
+                programPeak / mib);
+    for (const Reading& r : readings) {
+        std::printf("  %-40s %10.2f ms  ratio %6.2f   peak +%6.1f MiB\n", r.label, median(r.times) * 1e3,
+                    median(r.times) / reference, r.peak / mib);
+    }
     return true;
+}
+
+struct Kind {
+    const char* title;
+    const char* file;
+    std::vector<std::string> switches;
+};
+
+// Writes the members into the work folder and measures each kind of archive made of them.
+bool measureGenerated(const std::string& folder, const std::vector<Member>& members, int rounds,
+                      const std::vector<Kind>& kinds, bool largeBlock = false)
+{
+    sevenzip::removeTree(folder);
+    sevenzip::makeDirs(folder + "/src");
+    for (const Member& m : members)
+        sevenzip::writeFile(folder + "/src", m.name, m.bytes);
+    std::vector<std::string> items;
+    for (size_t i = 0; i < 20 && i < members.size(); ++i) {
+        char dir[16];
+        std::snprintf(dir, sizeof dir, "res%02zu", i);
+        items.push_back(dir);
+    }
+    platform::fs::setApplicationFolder(folder);
+    bool ok = true;
+    for (const Kind& kind : kinds) {
+        std::string archive = folder + "/" + kind.file;
+        if (!sevenzip::makeArchive(archive, folder + "/src", items, kind.switches)) {
+            std::fprintf(stderr, "archive_bench: 7-Zip could not make %s\n", archive.c_str());
+            return false;
+        }
+        ok = measure(kind.title, folder, kind.file, members, rounds, largeBlock) && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -187,35 +343,16 @@ int main(int argc, char** argv)
             status = 1;
     }
 
-    sevenzip::removeTree(folder);
-    sevenzip::makeDirs(folder + "/src");
-    std::vector<Member> members = makeMembers(count);
-    for (const Member& m : members)
-        sevenzip::writeFile(folder + "/src", m.name, m.bytes);
-    std::vector<std::string> items;
-    for (int i = 0; i < 20 && i < count; ++i) {
-        char dir[16];
-        std::snprintf(dir, sizeof dir, "res%02d", i);
-        items.push_back(dir);
-    }
-    platform::fs::setApplicationFolder(folder);
-    struct Kind {
-        const char* title;
-        const char* file;
-        std::vector<std::string> switches;
-    } kinds[] = {
-        {"generated, non-solid (LZMA2, a block per member)", "nonsolid.dat", {"-ms=off", "-m0=LZMA2"}},
-        {"generated, solid (LZMA2, one block)", "solid.dat", {"-ms=on", "-m0=LZMA2"}},
-    };
-    for (const Kind& kind : kinds) {
-        std::string archive = folder + "/" + kind.file;
-        if (!sevenzip::makeArchive(archive, folder + "/src", items, kind.switches)) {
-            std::fprintf(stderr, "archive_bench: 7-Zip could not make %s\n", archive.c_str());
-            return 1;
-        }
-        if (!measure(kind.title, folder, kind.file, members, rounds))
-            status = 1;
-    }
+    // 1000 members of about 4 KB, solid and not; 1000 of about 30 KB in one block
+    if (!measureGenerated(folder, makeMembers(count), rounds,
+                          {{"generated, non-solid (LZMA2, a block per member)", "nonsolid.dat", {"-ms=off", "-m0=LZMA2"}},
+                           {"generated, solid (LZMA2, one block)", "solid.dat", {"-ms=on", "-m0=LZMA2"}}}))
+        status = 1;
+    if (!measureGenerated(folder, makeMembers(count, 20000, 20000), rounds,
+                          {{"generated, one solid block of 30 MB (LZMA2), beyond the 16 MiB block cache", "large.dat",
+                            {"-ms=on", "-m0=LZMA2", "-mmt=1"}}},
+                          true))
+        status = 1;
     std::printf("\n(ratio: the median time against the median of 7zz x -so on the same archive)\n");
     sevenzip::removeTree(folder);
     return status;

@@ -1,8 +1,11 @@
 // The 7z reader and the member streams over it: the input is an archive
-// file; every member is unpacked in archive order, then each is opened by
-// name through the process archive and read to its end.
+// file, whose two header checksums are made to match first (otherwise
+// almost every mutation of a header stops at its checksum); every member
+// is unpacked in archive order, then each is opened by name through the
+// process archive and read to its end.
 #include "FuzzTargets.h"
 
+#include <lzma.h>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -24,6 +27,25 @@ using zdr::lang::ZStringPtr;
 // Members beyond this many are not looked at: the list itself is the test.
 const int kMembersTried = 64;
 
+std::uint64_t littleEndian(const std::string& bytes, size_t at, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; i--)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+void putLittleEndian32(std::string* bytes, size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        (*bytes)[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+std::uint32_t crcOf(const std::string& bytes, size_t at, size_t count)
+{
+    return lzma_crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, count, 0);
+}
+
 FuzzFolder& folder()
 {
     static FuzzFolder own("archive");
@@ -44,11 +66,27 @@ void readThrough(const std::string& name)
 
 }  // namespace
 
+// The input with the checksum of the header it points to (when that lies
+// within the input) and the checksum of the start header made right.
+std::string withHeaderChecksums(const std::uint8_t* data, std::size_t size)
+{
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    const size_t start = 32;
+    if (size < start)
+        return bytes;
+    std::uint64_t offset = littleEndian(bytes, 12, 8);
+    std::uint64_t length = littleEndian(bytes, 20, 8);
+    if (offset <= size - start && length <= size - start - offset)
+        putLittleEndian32(&bytes, 28, crcOf(bytes, start + static_cast<size_t>(offset), static_cast<size_t>(length)));
+    putLittleEndian32(&bytes, 8, crcOf(bytes, 12, 20));
+    return bytes;
+}
+
 int fuzzOne(const std::uint8_t* data, std::size_t size)
 {
     // the folder's own archive is the input, so FuzzFolder::enter is not used
     platform::fs::setApplicationFolder(folder().dir);
-    folder().file("game.dat", std::string(reinterpret_cast<const char*>(data), size));
+    folder().file("game.dat", withHeaderChecksums(data, size));
     std::string path = folder().dir + "/game.dat";
 
     std::vector<std::string> names;

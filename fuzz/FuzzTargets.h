@@ -21,7 +21,11 @@ struct Target {
 // Every target, by name.
 const std::vector<Target>& targets();
 
-namespace archive { int fuzzOne(const std::uint8_t* data, std::size_t size); }
+namespace archive {
+int fuzzOne(const std::uint8_t* data, std::size_t size);
+// The input with both checksums of its header made to match what it holds.
+std::string withHeaderChecksums(const std::uint8_t* data, std::size_t size);
+}  // namespace archive
 namespace image { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace strings { int fuzzOne(const std::uint8_t* data, std::size_t size); }
 namespace imageset { int fuzzOne(const std::uint8_t* data, std::size_t size); }

@@ -49,15 +49,24 @@ bool ArchiveFile::readAt(std::uint64_t offset, std::uint64_t n, std::vector<std:
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (!readInto(offset, n, out->data())) {
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveFile::readInto(std::uint64_t offset, std::uint64_t n, std::uint8_t* out) const {
+    if (fd_ < 0 || offset > size_ || n > size_ - offset) {
+        return false;
+    }
     std::uint64_t done = 0;
     while (done < n) {
-        ssize_t got = ::pread(fd_, out->data() + done, static_cast<size_t>(n - done),
-                              static_cast<off_t>(offset + done));
+        ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(n - done), static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            out->clear();
             return false;
         }
         done += static_cast<std::uint64_t>(got);

@@ -23,6 +23,8 @@ public:
 
     // Reads n bytes from offset into out; false when the file holds fewer.
     bool readAt(std::uint64_t offset, std::uint64_t n, std::vector<std::uint8_t>* out) const;
+    // Reads n bytes from offset into the memory at out; false when the file holds fewer.
+    bool readInto(std::uint64_t offset, std::uint64_t n, std::uint8_t* out) const;
 
 private:
     int fd_ = -1;

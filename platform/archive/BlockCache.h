@@ -1,7 +1,8 @@
-// The unpacked blocks of an archive that were used last, within a limit
-// of bytes: a block that holds several members is unpacked once while its
-// members are read, whatever their order. The block used longest ago goes
-// first; a block larger than the whole limit is never kept.
+// The unpacked blocks of an archive (or pieces of the larger ones) that
+// were used last, within a limit of bytes: a block that holds several
+// members is unpacked once while its members are read, whatever their
+// order. Each is kept under a key of its block and piece. The one used
+// longest ago goes first; one larger than the whole limit is never kept.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +20,10 @@ public:
 
     explicit BlockCache(std::size_t limit);
 
-    // The block kept for the folder, or null.
-    Block find(int folder);
-    // Keeps the block, dropping the ones used longest ago to stay within the limit.
-    void keep(int folder, Block block);
+    // The bytes kept under the key, or null.
+    Block find(std::uint64_t key);
+    // Keeps the bytes, dropping the ones used longest ago to stay within the limit.
+    void keep(std::uint64_t key, Block block);
     void clear();
 
     // A new limit, applied at once.
@@ -31,14 +32,14 @@ public:
     std::size_t bytes() const { return bytes_; }
 
 private:
-    using Entry = std::pair<int, Block>;
+    using Entry = std::pair<std::uint64_t, Block>;
 
     void shrinkTo(std::size_t limit);
 
     std::size_t limit_;
     std::size_t bytes_ = 0;
     std::list<Entry> entries_;  // the last used first
-    std::unordered_map<int, std::list<Entry>::iterator> byFolder_;
+    std::unordered_map<std::uint64_t, std::list<Entry>::iterator> byKey_;
 };
 
 }  // namespace archive

@@ -5,8 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "SevenZipFolder.h"
 #include "SevenZipHeader.h"
+
+#include <lzma.h>
 
 namespace platform {
 namespace archive {
@@ -61,6 +62,9 @@ bool SevenZipArchive::open(const std::string& path) {
     close();
     try {
         if (file_.open(path) && readCatalog(file_, &catalog_)) {
+            failedFrom_.assign(catalog_.folders.size(), UINT64_MAX);
+            blockFailures_.assign(catalog_.folders.size(), Failure::none);
+            memberFailures_.assign(catalog_.items.size(), Failure::none);
             for (const Item& item : catalog_.items) {
                 // a size beyond the signed range (a damaged header) reads as the largest
                 std::int64_t size = static_cast<std::int64_t>(std::min<std::uint64_t>(item.size, INT64_MAX));
@@ -76,6 +80,11 @@ bool SevenZipArchive::open(const std::string& path) {
 }
 
 void SevenZipArchive::close() {
+    cursor_ = Cursor();
+    failedFrom_.clear();
+    blockFailures_.clear();
+    memberFailures_.clear();
+    lastFailure_ = Failure::none;
     cache_.clear();
     members_.clear();
     catalog_ = Catalog();
@@ -101,55 +110,162 @@ std::size_t SevenZipArchive::cachedBytes() const {
 bool SevenZipArchive::extract(int position, std::vector<std::uint8_t>* out) {
     if (out == nullptr || !isOpen() || position < 0 || position >= static_cast<int>(members_.size()) ||
         members_[position].directory) {
+        lastFailure_ = Failure::unsupported;
         return false;
     }
     out->clear();
     try {
-        return extractItem(catalog_.items[static_cast<size_t>(position)], out);
+        lastFailure_ = extractMember(position, out);
     } catch (const std::bad_alloc&) {
-        std::vector<std::uint8_t>().swap(*out);
-        return false;
+        lastFailure_ = Failure::memory;
     }
+    if (lastFailure_ != Failure::none) {
+        std::vector<std::uint8_t>().swap(*out);
+    }
+    return lastFailure_ == Failure::none;
 }
 
-bool SevenZipArchive::extractItem(const Item& item, std::vector<std::uint8_t>* out) {
+Failure SevenZipArchive::extractMember(int position, std::vector<std::uint8_t>* out) {
+    const Item& item = catalog_.items[static_cast<size_t>(position)];
+    Failure& own = memberFailures_[static_cast<size_t>(position)];
+    if (own != Failure::none) {
+        return own;
+    }
+    if (item.folder >= 0 && item.offset + item.size > failedFrom_[static_cast<size_t>(item.folder)]) {
+        return blockFailures_[static_cast<size_t>(item.folder)];
+    }
+    Failure failure = extractItem(item, out);
+    if (failure != Failure::none) {
+        return failure;
+    }
+    if (item.hasChecksum && lzma_crc32(out->data(), out->size(), 0) != item.checksum) {
+        own = Failure::checksum;
+    }
+    return own;
+}
+
+void SevenZipArchive::rememberBlockFailure(int folder, std::uint64_t from, Failure failure) {
+    size_t f = static_cast<size_t>(folder);
+    if (failure == Failure::none || failure == Failure::memory || from >= failedFrom_[f]) {
+        return;
+    }
+    failedFrom_[f] = from;
+    blockFailures_[f] = failure;
+}
+
+Failure SevenZipArchive::extractItem(const Item& item, std::vector<std::uint8_t>* out) {
     if (item.folder < 0) {
-        return true;  // an empty file
+        return Failure::none;  // an empty file
     }
     if (item.size > kLargestBlock) {
-        return false;
+        return Failure::unsupported;
     }
     const Folder& folder = catalog_.folders[static_cast<size_t>(item.folder)];
-    if (folder.fileCount == 1) {
-        return unpackFolder(file_, folder, item.size, out);
+    if (folder.fileCount > 1) {
+        return extractShared(item, out);
     }
-    return extractShared(item, out);
+    Failure failure = unpackFolder(file_, folder, item.size, out);
+    rememberBlockFailure(item.folder, 0, failure);
+    return failure;
 }
 
-// A member of a block that holds several: copied from the kept block, which
-// is unpacked whole first unless it is too large to keep; then only the
-// block's bytes up to the member's end are unpacked, and not kept.
-bool SevenZipArchive::extractShared(const Item& item, std::vector<std::uint8_t>* out) {
+// A member of a block that holds several: copied from the kept block,
+// which is unpacked whole first, or from the pieces of a block too large
+// to keep whole.
+Failure SevenZipArchive::extractShared(const Item& item, std::vector<std::uint8_t>* out) {
     const Folder& folder = catalog_.folders[static_cast<size_t>(item.folder)];
-    const std::uint64_t end = item.offset + item.size;
-    BlockCache::Block block = cache_.find(item.folder);
+    if (folder.unpackSize() > cache_.limit()) {
+        return extractFromPieces(item, out);
+    }
+    const std::uint64_t key = static_cast<std::uint64_t>(item.folder) << 32;
+    BlockCache::Block block = cache_.find(key);
     if (!block) {
-        bool keepable = folder.unpackSize() <= cache_.limit();
         std::vector<std::uint8_t> bytes;
-        if (!unpackFolder(file_, folder, keepable ? folder.unpackSize() : end, &bytes)) {
-            return false;
+        Failure failure = unpackFolder(file_, folder, folder.unpackSize(), &bytes);
+        if (failure != Failure::none) {
+            rememberBlockFailure(item.folder, 0, failure);
+            return failure;
         }
         block = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-        if (keepable) {
-            cache_.keep(item.folder, block);
-        }
+        cache_.keep(key, block);
     }
+    const std::uint64_t end = item.offset + item.size;
     if (end > block->size()) {
-        return false;
+        return Failure::damaged;
     }
     out->assign(block->begin() + static_cast<std::ptrdiff_t>(item.offset),
                 block->begin() + static_cast<std::ptrdiff_t>(end));
-    return true;
+    return Failure::none;
+}
+
+Failure SevenZipArchive::extractFromPieces(const Item& item, std::vector<std::uint8_t>* out) {
+    const std::uint64_t end = item.offset + item.size;
+    if (item.size == 0) {
+        return Failure::none;
+    }
+    for (std::uint64_t k = item.offset / kPieceSize; k <= (end - 1) / kPieceSize; ++k) {
+        BlockCache::Block bytes;
+        Failure failure = piece(item.folder, k, &bytes);
+        if (failure != Failure::none) {
+            return failure;
+        }
+        std::uint64_t pieceStart = k * kPieceSize;
+        std::uint64_t from = std::max(item.offset, pieceStart) - pieceStart;
+        std::uint64_t to = std::min(end, pieceStart + bytes->size()) - pieceStart;
+        if (from >= to) {
+            return Failure::damaged;
+        }
+        out->insert(out->end(), bytes->begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes->begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return out->size() == item.size ? Failure::none : Failure::damaged;
+}
+
+// Piece `index` of a large block: from the cache, else from the cursor,
+// which goes on when the piece lies ahead of it and starts the block again
+// otherwise. Every piece it reads is kept.
+Failure SevenZipArchive::piece(int folder, std::uint64_t index, BlockCache::Block* found) {
+    const std::uint64_t base = static_cast<std::uint64_t>(folder) << 32;
+    *found = cache_.find(base + index + 1);
+    if (*found) {
+        return Failure::none;
+    }
+    if (cursor_.folder == folder && cursor_.current && cursor_.next == index + 1) {
+        *found = cursor_.current;
+        return Failure::none;
+    }
+    const Folder& block = catalog_.folders[static_cast<size_t>(folder)];
+    if (cursor_.folder != folder || cursor_.next > index) {
+        cursor_ = Cursor();
+        auto reader = std::make_unique<FolderReader>(file_, block);
+        Failure failure = reader->start();
+        if (failure != Failure::none) {
+            rememberBlockFailure(folder, 0, failure);
+            return failure;
+        }
+        cursor_.folder = folder;
+        cursor_.reader = std::move(reader);
+    }
+    while (cursor_.next <= index) {
+        std::uint64_t start = cursor_.next * kPieceSize;
+        if (start >= block.unpackSize()) {
+            return Failure::damaged;
+        }
+        size_t size = static_cast<size_t>(std::min<std::uint64_t>(kPieceSize, block.unpackSize() - start));
+        cursor_.current = nullptr;
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(size);
+        Failure failure = cursor_.reader->read(bytes->data(), size);
+        if (failure != Failure::none) {
+            cursor_ = Cursor();
+            rememberBlockFailure(folder, failure == Failure::checksum ? 0 : start, failure);
+            return failure;
+        }
+        cursor_.current = bytes;
+        cache_.keep(base + cursor_.next + 1, cursor_.current);
+        ++cursor_.next;
+    }
+    *found = cursor_.current;
+    return Failure::none;
 }
 
 }  // namespace archive

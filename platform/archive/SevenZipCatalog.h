@@ -36,6 +36,8 @@ struct Folder {
     std::uint64_t packOffset = 0;              // file offset of the first packed stream
     std::vector<std::uint64_t> packSizes;      // one per packed stream
     std::uint64_t fileCount = 1;               // files stored in the block
+    bool hasChecksum = false;                  // the CRC-32 of the block's unpacked bytes is known
+    std::uint32_t checksum = 0;
 
     std::uint64_t unpackSize() const { return unpackSizes[mainOut]; }
 };
@@ -47,6 +49,8 @@ struct Item {
     bool directory = false;
     int folder = -1;           // the block that holds its bytes; -1 for no bytes
     std::uint64_t offset = 0;  // where its bytes start in the block's unpacked bytes
+    bool hasChecksum = false;  // the CRC-32 of its bytes is known
+    std::uint32_t checksum = 0;
 };
 
 // The most items, blocks, files and packed streams a header may list: far

@@ -13,6 +13,9 @@ namespace {
 
 // The store grows from this size, doubling, up to the size wanted.
 const size_t kFirstGrowth = 64 * 1024;
+// Packed bytes are read from the file in pieces of this size (also the
+// largest uncompressed chunk of LZMA2).
+const size_t kInputPiece = 64 * 1024;
 
 struct Method {
     std::vector<std::uint8_t> id;
@@ -80,7 +83,7 @@ class Filters {
 public:
     Filters() { filters_[0].id = LZMA_VLI_UNKNOWN; }
     ~Filters() {
-        for (size_t i = 0; i < count_; ++i) {
+        for (size_t i = 0; i < owned_; ++i) {
             std::free(filters_[i].options);
         }
     }
@@ -88,24 +91,26 @@ public:
     Filters& operator=(const Filters&) = delete;
 
     // Adds the coder that writes `outSize` bytes; Copy adds nothing.
-    bool add(const Coder& coder, std::uint64_t outSize) {
+    Failure add(const Coder& coder, std::uint64_t outSize) {
         if (coder.method == kCopy) {
-            return true;
+            return Failure::none;
         }
         const Method* method = methodOf(coder.method);
         if (method == nullptr || count_ >= LZMA_FILTERS_MAX) {
-            return false;
+            return Failure::unsupported;
         }
         lzma_filter& f = filters_[count_];
         f.id = method->filter;
         f.options = nullptr;
-        if (lzma_properties_decode(&f, nullptr, coder.properties.data(), coder.properties.size()) != LZMA_OK) {
+        lzma_ret rc = lzma_properties_decode(&f, nullptr, coder.properties.data(), coder.properties.size());
+        if (rc != LZMA_OK) {
             f.id = LZMA_VLI_UNKNOWN;
-            return false;
+            return rc == LZMA_MEM_ERROR ? Failure::memory : Failure::unsupported;
         }
-        ++count_;
+        owned_ = ++count_;
         filters_[count_].id = LZMA_VLI_UNKNOWN;
         if (f.id == LZMA_FILTER_LZMA1EXT || f.id == LZMA_FILTER_LZMA2) {
+            lzma_ = true;
             fitDictionary(static_cast<lzma_options_lzma*>(f.options), outSize);
         }
         if (f.id == LZMA_FILTER_LZMA1EXT) {
@@ -114,15 +119,27 @@ public:
             options->ext_size_low = static_cast<std::uint32_t>(outSize);
             options->ext_size_high = static_cast<std::uint32_t>(outSize >> 32);
         }
-        return true;
+        return Failure::none;
+    }
+
+    // liblzma ends every chain with LZMA or LZMA2: a filter over stored
+    // bytes (Delta or a branch converter, then Copy) gets an LZMA2 that
+    // reads the bytes as uncompressed chunks.
+    void endWithStoredChunks() {
+        framing_ = lzma_options_lzma();
+        framing_.dict_size = LZMA_DICT_SIZE_MIN;
+        filters_[count_].id = LZMA_FILTER_LZMA2;
+        filters_[count_].options = &framing_;
+        ++count_;
+        filters_[count_].id = LZMA_VLI_UNKNOWN;
     }
 
     bool empty() const { return count_ == 0; }
+    bool hasLzma() const { return lzma_; }
     const lzma_filter* chain() const { return filters_; }
 
 private:
-    // A window larger than the data never fills: it is cut to the data, so
-    // that a header announcing a huge one costs no huge allocation.
+    // A window larger than the data never fills: it is cut to the data.
     static void fitDictionary(lzma_options_lzma* options, std::uint64_t outSize) {
         std::uint64_t wanted = std::max<std::uint64_t>(outSize, LZMA_DICT_SIZE_MIN);
         if (options->dict_size > wanted) {
@@ -130,106 +147,204 @@ private:
         }
     }
 
-    lzma_filter filters_[LZMA_FILTERS_MAX + 1];
+    lzma_filter filters_[LZMA_FILTERS_MAX + 2];
     size_t count_ = 0;
+    size_t owned_ = 0;  // the first filters, whose options liblzma allocated
+    bool lzma_ = false;
+    lzma_options_lzma framing_{};
 };
 
-// One decoder, ended when it goes out of scope.
-class Decoder {
-public:
-    Decoder() : stream_(LZMA_STREAM_INIT) {}
-    ~Decoder() { lzma_end(&stream_); }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    bool start(const Filters& filters) { return lzma_raw_decoder(&stream_, filters.chain()) == LZMA_OK; }
-
-    // Decodes packed until out holds upTo bytes.
-    bool run(const std::vector<std::uint8_t>& packed, std::uint64_t upTo, std::vector<std::uint8_t>* out) {
-        stream_.next_in = packed.data();
-        stream_.avail_in = packed.size();
-        size_t produced = 0;
-        int idle = 0;  // calls in a row that moved nothing
-        while (produced < upTo) {
-            if (produced == out->size()) {
-                size_t grown = std::max(kFirstGrowth, out->size() * 2);
-                out->resize(static_cast<size_t>(std::min<std::uint64_t>(upTo, grown)));
-            }
-            stream_.next_out = out->data() + produced;
-            stream_.avail_out = out->size() - produced;
-            size_t before = produced;
-            size_t inputBefore = stream_.avail_in;
-            lzma_ret rc = lzma_code(&stream_, LZMA_FINISH);
-            produced = out->size() - stream_.avail_out;
-            if (rc == LZMA_STREAM_END) {
-                break;
-            }
-            idle = produced == before && stream_.avail_in == inputBefore ? idle + 1 : 0;
-            if (rc != LZMA_OK || idle > 2) {
-                return false;  // damaged, or the packed bytes ended too soon
-            }
-        }
-        return produced == upTo && out->size() == upTo;
+// The largest number of bytes the packed bytes can unpack to through the chain.
+std::uint64_t mostUnpacked(std::uint64_t packed, const Filters& filters) {
+    if (!filters.hasLzma()) {
+        return packed;  // Copy, Delta and the branch converters keep the size
     }
-
-private:
-    lzma_stream stream_;
-};
-
-bool unpackInto(const ArchiveFile& file, const Folder& folder, std::uint64_t upTo,
-                std::vector<std::uint8_t>* out) {
-    if (upTo > folder.unpackSize() || folder.unpackSize() > kLargestBlock) {
-        return false;
-    }
-    std::vector<std::uint64_t> chain;
-    if (!coderChain(folder, &chain)) {
-        return false;
-    }
-    // Every method here gives out as many bytes as it takes in, so each
-    // coder of the chain writes the block's size; a header that says
-    // otherwise is damaged (and would size a decoder's window by a number
-    // nothing checks).
-    Filters filters;
-    for (std::uint64_t coder : chain) {
-        if (coder >= folder.unpackSizes.size() || folder.unpackSizes[coder] != folder.unpackSize() ||
-            !filters.add(folder.coders[coder], folder.unpackSize())) {
-            return false;
-        }
-    }
-    std::vector<std::uint8_t> packed;
-    if (!file.readAt(folder.packOffset, folder.packSizes[0], &packed)) {
-        return false;
-    }
-    if (filters.empty()) {  // stored
-        if (packed.size() < upTo) {
-            return false;
-        }
-        packed.resize(static_cast<size_t>(upTo));
-        out->swap(packed);
-        return true;
-    }
-    if (upTo == 0) {
-        return true;
-    }
-    Decoder decoder;
-    return decoder.start(filters) && decoder.run(packed, upTo, out);
+    return packed > UINT64_MAX / kMostRatio ? UINT64_MAX : packed * kMostRatio;
 }
 
 }  // namespace
 
-bool unpackFolder(const ArchiveFile& file, const Folder& folder, std::uint64_t upTo,
-                  std::vector<std::uint8_t>* out) {
-    out->clear();
-    bool done = false;
-    try {
-        done = unpackInto(file, folder, upTo, out);
-    } catch (const std::bad_alloc&) {
-        done = false;
+// A liblzma decoder fed from the packed bytes in the file, a piece at a
+// time; stored bytes behind a filter are handed over as LZMA2 chunks.
+class FolderReader::Decoder {
+public:
+    Decoder(const ArchiveFile& file, std::uint64_t offset, std::uint64_t size)
+        : file_(file), offset_(offset), left_(size), stream_(LZMA_STREAM_INIT) {}
+    ~Decoder() { lzma_end(&stream_); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    Filters& filters() { return filters_; }
+
+    Failure start() {
+        framed_ = !filters_.hasLzma();
+        if (framed_) {
+            filters_.endWithStoredChunks();
+        }
+        input_.resize(kInputPiece + 4);
+        lzma_ret rc = lzma_raw_decoder(&stream_, filters_.chain());
+        if (rc == LZMA_MEM_ERROR) {
+            return Failure::memory;
+        }
+        return rc == LZMA_OK ? Failure::none : Failure::unsupported;
     }
-    if (!done) {
+
+    Failure read(std::uint8_t* out, std::size_t n) {
+        stream_.next_out = out;
+        stream_.avail_out = n;
+        int idle = 0;  // calls in a row that moved nothing
+        while (stream_.avail_out > 0) {
+            if (stream_.avail_in == 0 && !inputEnded_ && !refill()) {
+                return Failure::damaged;
+            }
+            size_t inBefore = stream_.avail_in;
+            size_t outBefore = stream_.avail_out;
+            lzma_ret rc = lzma_code(&stream_, inputEnded_ ? LZMA_FINISH : LZMA_RUN);
+            if (rc == LZMA_STREAM_END) {
+                break;
+            }
+            if (rc == LZMA_MEM_ERROR) {
+                return Failure::memory;
+            }
+            idle = stream_.avail_in == inBefore && stream_.avail_out == outBefore ? idle + 1 : 0;
+            if (rc != LZMA_OK || idle > 2) {
+                return Failure::damaged;  // damaged, or the packed bytes ended too soon
+            }
+        }
+        return stream_.avail_out == 0 ? Failure::none : Failure::damaged;
+    }
+
+private:
+    // The next piece of the packed bytes; framed, as one uncompressed
+    // LZMA2 chunk (the first resets the window), the last followed by the
+    // end mark.
+    bool refill() {
+        size_t n = static_cast<size_t>(std::min<std::uint64_t>(left_, kInputPiece));
+        size_t at = 0;
+        if (framed_ && n > 0) {
+            input_[at++] = chunks_++ == 0 ? 0x01 : 0x02;
+            input_[at++] = static_cast<std::uint8_t>((n - 1) >> 8);
+            input_[at++] = static_cast<std::uint8_t>((n - 1) & 0xFF);
+        }
+        if (!file_.readInto(offset_, n, input_.data() + at)) {
+            return false;
+        }
+        at += n;
+        offset_ += n;
+        left_ -= n;
+        if (left_ == 0) {
+            inputEnded_ = true;
+            if (framed_) {
+                input_[at++] = 0x00;
+            }
+        }
+        stream_.next_in = input_.data();
+        stream_.avail_in = at;
+        return true;
+    }
+
+    const ArchiveFile& file_;
+    std::uint64_t offset_;  // of the next packed byte in the file
+    std::uint64_t left_;    // packed bytes not yet read
+    bool framed_ = false;
+    bool inputEnded_ = false;
+    std::uint64_t chunks_ = 0;
+    Filters filters_;
+    std::vector<std::uint8_t> input_;
+    lzma_stream stream_;
+};
+
+FolderReader::FolderReader(const ArchiveFile& file, const Folder& folder) : file_(file), folder_(folder) {}
+
+FolderReader::~FolderReader() = default;
+
+Failure FolderReader::start() {
+    const Folder& folder = folder_;
+    if (folder.unpackSize() > kLargestBlock) {
+        return Failure::unsupported;
+    }
+    std::vector<std::uint64_t> chain;
+    if (!coderChain(folder, &chain)) {
+        return Failure::unsupported;
+    }
+    std::uint64_t packed = folder.packSizes[0];
+    if (folder.packOffset > file_.size() || packed > file_.size() - folder.packOffset) {
+        return Failure::damaged;
+    }
+    auto decoder = std::make_unique<Decoder>(file_, folder.packOffset, packed);
+    // Every method here gives out as many bytes as it takes in, so each
+    // coder of the chain writes the block's size; a header that says
+    // otherwise is damaged (and would size a decoder's window by a number
+    // nothing checks).
+    for (std::uint64_t coder : chain) {
+        if (coder >= folder.unpackSizes.size() || folder.unpackSizes[coder] != folder.unpackSize()) {
+            return Failure::damaged;
+        }
+        Failure added = decoder->filters().add(folder.coders[coder], folder.unpackSize());
+        if (added != Failure::none) {
+            return added;
+        }
+    }
+    if (folder.unpackSize() > mostUnpacked(packed, decoder->filters())) {
+        return Failure::damaged;
+    }
+    if (decoder->filters().empty()) {
+        return Failure::none;  // stored: read straight from the file
+    }
+    Failure started = decoder->start();
+    if (started == Failure::none) {
+        decoder_ = std::move(decoder);
+    }
+    return started;
+}
+
+Failure FolderReader::read(std::uint8_t* out, std::size_t n) {
+    if (n > folder_.unpackSize() - position_) {
+        return Failure::damaged;
+    }
+    if (n == 0) {
+        return Failure::none;
+    }
+    Failure got = Failure::none;
+    if (decoder_) {
+        got = decoder_->read(out, n);
+    } else if (!file_.readInto(folder_.packOffset + position_, n, out)) {
+        got = Failure::damaged;
+    }
+    if (got != Failure::none) {
+        return got;
+    }
+    bool checked = folder_.hasChecksum && folder_.fileCount > 1;
+    if (checked) {
+        crc_ = lzma_crc32(out, n, crc_);
+    }
+    position_ += n;
+    if (checked && position_ == folder_.unpackSize() && crc_ != folder_.checksum) {
+        return Failure::checksum;
+    }
+    return Failure::none;
+}
+
+Failure unpackFolder(const ArchiveFile& file, const Folder& folder, std::uint64_t upTo,
+                     std::vector<std::uint8_t>* out) {
+    out->clear();
+    Failure failure = Failure::none;
+    try {
+        FolderReader reader(file, folder);
+        failure = upTo > folder.unpackSize() ? Failure::damaged : reader.start();
+        while (failure == Failure::none && out->size() < upTo) {
+            size_t was = out->size();
+            size_t grown = std::max(kFirstGrowth, was * 2);
+            out->resize(static_cast<size_t>(std::min<std::uint64_t>(upTo, grown)));
+            failure = reader.read(out->data() + was, out->size() - was);
+        }
+    } catch (const std::bad_alloc&) {
+        failure = Failure::memory;
+    }
+    if (failure != Failure::none) {
         std::vector<std::uint8_t>().swap(*out);
     }
-    return done;
+    return failure;
 }
 
 }  // namespace archive

@@ -174,7 +174,29 @@ struct Streams {
     std::vector<bool> folderHasChecksum;
     std::vector<std::uint32_t> folderChecksums;  // of each block's unpacked bytes
     std::vector<std::uint64_t> fileSizes;  // of every file of every block, in order
+    std::vector<bool> fileHasChecksum;     // the same files: whose CRC-32 is known
+    std::vector<std::uint32_t> fileChecksums;
 };
+
+// The checksum of every file of every block: a block of one file whose own
+// checksum is known lends it to its file; the others take theirs in turn
+// from the digests of the sub-streams (none when there are none).
+void placeFileChecksums(Streams* s, const std::vector<bool>& defined, const std::vector<std::uint32_t>& digests) {
+    size_t next = 0;
+    for (size_t i = 0; i < s->folders.size(); ++i) {
+        const Folder& f = s->folders[i];
+        if (f.fileCount == 1 && f.hasChecksum) {
+            s->fileHasChecksum.push_back(true);
+            s->fileChecksums.push_back(f.checksum);
+            continue;
+        }
+        for (std::uint64_t k = 0; k < f.fileCount; ++k, ++next) {
+            bool known = next < defined.size() && defined[next];
+            s->fileHasChecksum.push_back(known);
+            s->fileChecksums.push_back(known ? digests[next] : 0);
+        }
+    }
+}
 
 void readPackInfo(HeaderReader& r, Streams* s) {
     s->packPosition = r.number();
@@ -314,6 +336,10 @@ void readUnpackInfo(HeaderReader& r, Streams* s) {
             r.skipProperty();
         }
     }
+    for (size_t i = 0; i < s->folders.size(); ++i) {
+        s->folders[i].hasChecksum = s->folderHasChecksum[i];
+        s->folders[i].checksum = s->folderHasChecksum[i] ? s->folderChecksums[i] : 0;
+    }
 }
 
 void readSubStreamsInfo(HeaderReader& r, Streams* s) {
@@ -351,19 +377,20 @@ void readSubStreamsInfo(HeaderReader& r, Streams* s) {
     if (id == kSize) {
         id = r.number();
     }
+    std::vector<bool> defined;
+    std::vector<std::uint32_t> digests;
     for (; id != kEnd; id = r.number()) {
         if (id == kCrc) {
             std::uint64_t unknown = 0;
-            for (size_t i = 0; i < s->folders.size(); ++i) {
-                const Folder& f = s->folders[i];
-                bool known = f.fileCount == 1 && s->folderHasChecksum[i];
-                unknown = add(unknown, known ? 0 : f.fileCount);
+            for (const Folder& f : s->folders) {
+                unknown = add(unknown, f.fileCount == 1 && f.hasChecksum ? 0 : f.fileCount);
             }
-            skipDigests(r, unknown);
+            defined = readDigests(r, unknown, &digests);
         } else {
             r.skipProperty();
         }
     }
+    placeFileChecksums(s, defined, digests);
 }
 
 // Gives each block its packed streams, which follow one another from the
@@ -401,6 +428,7 @@ Streams readStreamsInfo(HeaderReader& r) {
         for (const Folder& f : s.folders) {
             s.fileSizes.push_back(f.unpackSize());
         }
+        placeFileChecksums(&s, {}, {});
     }
     if (id != kEnd) {
         damaged();
@@ -496,6 +524,8 @@ std::vector<Item> readFilesInfo(HeaderReader& r, const Streams& streams) {
         }
         item.folder = static_cast<int>(folder);
         item.offset = offset;
+        item.hasChecksum = streams.fileHasChecksum[file];
+        item.checksum = streams.fileChecksums[file];
         item.size = streams.fileSizes[file++];
         offset += item.size;
         ++inFolder;
@@ -547,7 +577,7 @@ void readHeaderBytes(const ArchiveFile& file, std::vector<std::uint8_t> bytes, C
         }
         const Folder& f = packed.folders[0];
         std::vector<std::uint8_t> unpacked;
-        if (f.unpackSize() > kLargestHeader || !unpackFolder(file, f, f.unpackSize(), &unpacked)) {
+        if (f.unpackSize() > kLargestHeader || unpackFolder(file, f, f.unpackSize(), &unpacked) != Failure::none) {
             damaged();
         }
         if (packed.folderHasChecksum[0] &&

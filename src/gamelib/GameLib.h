@@ -87,6 +87,11 @@ public:
     static zdr::io::ZInputStreamPtr openResource(zdr::lang::ZStringPtr name);
     static int getResourceSize(zdr::lang::ZStringPtr name);
     static zdr::microedition::lcdui::ZImagePtr openImage(zdr::lang::ZStringPtr name);
+    // The archive member the lookup finds for name (a leading "/" dropped;
+    // the name itself, then under each resource folder); null when none.
+    static zdr::lang::ZStringPtr findMember(zdr::lang::ZStringPtr name);
+    // The archive member openImage decodes for name; null when none.
+    static zdr::lang::ZStringPtr findPictureMember(zdr::lang::ZStringPtr name);
     // Closes a resource's stream (null: nothing to close); a failure of the
     // Exception family is dropped.
     static void closeQuietly(zdr::io::ZInputStreamPtr stream);

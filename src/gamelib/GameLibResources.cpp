@@ -75,6 +75,17 @@ ZInputStreamPtr GameLib::openResource(ZStringPtr name)
     return ZInputStreamPtr();
 }
 
+ZStringPtr GameLib::findMember(ZStringPtr name)
+{
+    ZStringArrayPtr candidates = candidatesOf(withoutLeadingSlash(name));
+    for (int i = 0; i < candidates->length; i++) {
+        if (Z7zipInputStream::getMemberSize(candidates->get(i)) >= 0) {
+            return candidates->get(i);
+        }
+    }
+    return ZStringPtr();
+}
+
 int GameLib::getResourceSize(ZStringPtr name)
 {
     try {
@@ -100,25 +111,33 @@ void GameLib::closeQuietly(ZInputStreamPtr stream)
     }
 }
 
-ZImagePtr GameLib::openImage(ZStringPtr name)
+ZStringPtr GameLib::findPictureMember(ZStringPtr name)
 {
     static const wchar_t* const kExtensions[] = {L".png", L".jpg"};
     ZStringArrayPtr candidates = candidatesOf(withoutLeadingSlash(name));
     for (int i = 0; i < candidates->length; i++) {
         for (const wchar_t* extension : kExtensions) {
             ZStringPtr member = candidates->get(i) + extension;
-            if (Z7zipInputStream::getMemberSize(member) < 0) {
-                continue;
-            }
-            try {
-                return ZImage::createImage(member, 0);
-            } catch (ZExceptionBase* e) {
-                dropException(e);
-                return ZImagePtr();
+            if (Z7zipInputStream::getMemberSize(member) >= 0) {
+                return member;
             }
         }
     }
-    return ZImagePtr();
+    return ZStringPtr();
+}
+
+ZImagePtr GameLib::openImage(ZStringPtr name)
+{
+    ZStringPtr member = findPictureMember(name);
+    if (member.isNull()) {
+        return ZImagePtr();
+    }
+    try {
+        return ZImage::createImage(member, 0);
+    } catch (ZExceptionBase* e) {
+        dropException(e);
+        return ZImagePtr();
+    }
 }
 
 }  // namespace gamelib

@@ -39,6 +39,7 @@ void ImageFont::load(ZStringPtr name, bool noSpacing)
     widths = new ZbyteArray2d(MAX_PAGES);
     pageTexts = new ZStringArray(MAX_PAGES);
     glyphBlocks.clear();
+    pageFailures.assign(MAX_PAGES, 0);
     for (int n = 0; n < MAX_PAGES; n++) {
         ZStringPtr pageName = name + "_" + n;
         ZImagePtr picture = GameLib::openImage(pageName);
@@ -79,6 +80,7 @@ void ImageFont::loadPage(ZStringPtr pageName, int n, bool noSpacing)
         if (!e->isA(ZExceptionBase::Exception)) {
             throw;
         }
+        pageFailures[static_cast<size_t>(n)] = e->code;
         delete e;
     }
     pageTexts->set(n, text);

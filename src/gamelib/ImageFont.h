@@ -51,6 +51,9 @@ public:
     zdr::lang::ZStringArrayPtr pageTexts;
     int spacing;
     int pageCount;
+    // Per page: the code of the exception that ended the reading of its
+    // metrics, 0 when they were read or the page has no picture.
+    std::vector<int> pageFailures;
 
 private:
     void loadPage(zdr::lang::ZStringPtr name, int page, bool noSpacing);

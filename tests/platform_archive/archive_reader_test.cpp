@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+using platform::archive::Failure;
 using platform::archive::Member;
 using platform::archive::SevenZipArchive;
 
@@ -120,6 +122,9 @@ TEST_F(ArchiveReaderTest, ListsAndUnpacksEveryKindOfArchive) {
         // the filters 7-Zip puts before LZMA for programs and sound, and a plain header
         {"-ms=on", "-m0=BCJ", "-m1=LZMA"}, {"-ms=off", "-m0=Delta:2", "-m1=LZMA2"},
         {"-ms=on", "-m0=ARM64", "-m1=LZMA2"}, {"-ms=on", "-m0=LZMA2", "-mhc=off"},
+        // a filter over stored bytes
+        {"-ms=on", "-m0=BCJ", "-m1=Copy"}, {"-ms=off", "-m0=Delta:1", "-m1=Copy"},
+        {"-ms=on", "-m0=ARM64", "-m1=Copy"},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind[0] + " " + kind[1] + (kind.size() > 2 ? " " + kind[2] : ""));
@@ -159,6 +164,8 @@ TEST_F(ArchiveReaderTest, ListsAndUnpacksEveryKindOfArchive) {
 TEST_F(ArchiveReaderTest, MethodsThisReaderDoesNotKnowListButDoNotUnpack) {
     const std::vector<std::vector<std::string>> kinds = {
         {"-m0=BZip2"}, {"-m0=PPMd"}, {"-m0=Deflate"}, {"-m0=BCJ2", "-m1=LZMA"},
+        // liblzma decodes LZMA only with lc + lp <= 4
+        {"-m0=LZMA:lc4:lp1"}, {"-m0=LZMA:lc8"},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind[0]);
@@ -169,6 +176,9 @@ TEST_F(ArchiveReaderTest, MethodsThisReaderDoesNotKnowListButDoNotUnpack) {
             bool empty = !m.directory && m.size == 0;
             EXPECT_EQ(empty, archive.extract(positionOf(archive, m.name), &out)) << m.name;
             EXPECT_TRUE(out.empty());
+            if (!empty) {
+                EXPECT_EQ(Failure::unsupported, archive.lastFailure()) << m.name;
+            }
         }
     }
 }
@@ -303,6 +313,206 @@ TEST_F(ArchiveReaderTest, AnyOrderOfAccessReadsTheRightBytes)
             int position = files[static_cast<size_t>(k)];
             EXPECT_EQ(many[reader.members()[position].name], extractText(reader, position)) << k;
         }
+    }
+}
+
+// Bytes that 7-Zip hardly packs: filler with every seventh byte random.
+std::string lessCompressible(int seed, int n) {
+    std::string bytes = sevenzip::filler(seed, n);
+    unsigned x = static_cast<unsigned>(seed) + 17;
+    for (int k = 0; k < n; k += 7) {
+        x = x * 1664525u + 1013904223u;
+        bytes[static_cast<size_t>(k)] = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+std::string randomBytes(int seed, int n) {
+    std::string bytes(static_cast<size_t>(n), '\0');
+    unsigned x = static_cast<unsigned>(seed) * 2654435761u + 7;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+void overwrite(const std::string& path, size_t at, const std::string& bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where the header starts: the packed bytes lie between the signature header and it.
+size_t headerStart(const std::string& archive) {
+    return 32 + static_cast<size_t>(readLittleEndian(archive, 12));
+}
+
+// One flipped byte anywhere in the packed bytes of stored, incompressible or
+// packed members: each member reads its own bytes or fails, never hands
+// back other bytes; stored bytes that changed always fail their checksum.
+TEST_F(ArchiveReaderTest, FlippedPackedByteNeverReadsAsGoodBytes) {
+    std::map<std::string, std::string> files = {
+        {"r/a", randomBytes(1, 3000)}, {"r/b", randomBytes(2, 9000)},
+        {"r/c", sevenzip::filler(3, 4000)}, {"r/d", randomBytes(4, 700)},
+    };
+    for (const auto& f : files) {
+        sevenzip::writeFile(dir_ + "/flip", f.first, f.second);
+    }
+    const std::vector<std::vector<std::string>> kinds = {
+        {"-ms=on", "-m0=Copy"}, {"-ms=off", "-m0=Copy"}, {"-ms=off", "-m0=LZMA2"}, {"-ms=on", "-m0=LZMA"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind[0] + " " + kind[1]);
+        bool stored = kind[1] == "-m0=Copy";
+        std::string path = dir_ + "/flip.7z";
+        std::vector<std::string> switches = kind;
+        switches.push_back("-mhc=off");  // a plain header: everything before it is the members' bytes
+        ASSERT_TRUE(sevenzip::makeArchive(path, dir_ + "/flip", {"r"}, switches));
+        const std::string good = sevenzip::readFile(path);
+        for (size_t at = 32; at < headerStart(good); at += 61) {
+            std::string bad = good;
+            bad[at] = static_cast<char>(bad[at] ^ 0x01);
+            sevenzip::writeFile(dir_, "flipped.7z", bad);
+            SevenZipArchive archive;
+            ASSERT_TRUE(archive.open(dir_ + "/flipped.7z")) << at;
+            int failed = 0;
+            for (size_t p = 0; p < archive.members().size(); ++p) {
+                const Member& m = archive.members()[p];
+                if (m.directory) {
+                    continue;
+                }
+                std::vector<std::uint8_t> out;
+                if (archive.extract(static_cast<int>(p), &out)) {
+                    EXPECT_EQ(files[m.name], std::string(out.begin(), out.end())) << m.name << " at " << at;
+                } else {
+                    ++failed;
+                    EXPECT_TRUE(archive.lastFailure() == Failure::checksum ||
+                                archive.lastFailure() == Failure::damaged) << m.name << " at " << at;
+                    if (stored) {
+                        EXPECT_EQ(Failure::checksum, archive.lastFailure()) << m.name << " at " << at;
+                    }
+                }
+            }
+            if (stored) {
+                EXPECT_EQ(1, failed) << at;
+            }
+        }
+    }
+}
+
+// A member that failed fails again without being unpacked, even when the
+// file is mended behind the reader's back, until the archive opens again;
+// the other members of its block still read.
+TEST_F(ArchiveReaderTest, FailureIsRememberedUntilTheArchiveOpensAgain) {
+    sevenzip::writeFile(dir_ + "/one", "s/a", sevenzip::filler(5, 6000));
+    sevenzip::writeFile(dir_ + "/one", "s/b", sevenzip::filler(6, 6000));
+    const struct {
+        std::vector<std::string> switches;
+        std::string damage;
+    } cases[] = {
+        {{"-ms=on", "-m0=Copy"}, "#"},  // stored: fails the member's own checksum
+        {{"-ms=off", "-m0=Copy"}, "#"},
+        {{"-ms=off", "-m0=LZMA2"}, std::string(40, '\xEE')},  // packed bytes that unpack wrong or not at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches[0] + " " + c.switches[1]);
+        std::string path = dir_ + "/one.7z";
+        ASSERT_TRUE(sevenzip::makeArchive(path, dir_ + "/one", {"s"}, c.switches));
+        const std::string good = sevenzip::readFile(path);
+        // the first bytes hold s/a (and, packed, the start of its stream)
+        overwrite(path, 40, c.damage);
+        SevenZipArchive archive;
+        ASSERT_TRUE(archive.open(path));
+        int a = positionOf(archive, "s/a");
+        int b = positionOf(archive, "s/b");
+        std::vector<std::uint8_t> out;
+        EXPECT_FALSE(archive.extract(a, &out));
+        Failure first = archive.lastFailure();
+        EXPECT_TRUE(first == Failure::checksum || (c.damage.size() > 1 && first == Failure::damaged));
+        overwrite(path, 40, good.substr(40, c.damage.size()));
+        EXPECT_FALSE(archive.extract(a, &out));
+        EXPECT_EQ(first, archive.lastFailure());
+        EXPECT_EQ(sevenzip::filler(6, 6000), extractText(archive, b));
+        ASSERT_TRUE(archive.open(path));
+        EXPECT_EQ(sevenzip::filler(5, 6000), extractText(archive, a));
+    }
+}
+
+// A solid block larger than the cache: members read forward go on from
+// where the last one ended (the block's first packed bytes are not read
+// again: damaging them on disk does not matter), and any order reads the
+// right bytes, also for members across the pieces the block is kept in.
+TEST_F(ArchiveReaderTest, LargeSolidBlockIsReadForwardWithoutStartingAgain) {
+    std::map<std::string, std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "m/" + std::to_string(100 + i);
+        many[name] = lessCompressible(i, 90000 + 997 * i);
+        sevenzip::writeFile(dir_ + "/big", name, many[name]);
+    }
+    std::string path = dir_ + "/big.7z";
+    ASSERT_TRUE(sevenzip::makeArchive(path, dir_ + "/big", {"m"}, {"-ms=on", "-m0=LZMA2"}));
+    const std::string good = sevenzip::readFile(path);
+    std::vector<std::string> names;
+    for (const auto& m : many) {
+        names.push_back(m.first);
+    }
+    SevenZipArchive archive;
+    ASSERT_TRUE(archive.open(path));
+    archive.setCacheLimit(3 * SevenZipArchive::kPieceSize / 2);  // the block is about 5 MB
+    EXPECT_EQ(many[names[0]], extractText(archive, positionOf(archive, names[0])));
+    overwrite(path, 32, std::string(64, '\0'));
+    for (size_t k = 1; k < names.size(); ++k) {
+        EXPECT_EQ(many[names[k]], extractText(archive, positionOf(archive, names[k]))) << names[k];
+    }
+    EXPECT_LE(archive.cachedBytes(), 3 * SevenZipArchive::kPieceSize / 2);
+
+    overwrite(path, 32, good.substr(32, 64));
+    const int order[] = {39, 0, 20, 21, 5, 38, 11, 11, 30, 2, 31, 17, 1, 39};
+    for (size_t limit : {size_t(0), 3 * SevenZipArchive::kPieceSize}) {
+        ASSERT_TRUE(archive.open(path));
+        archive.setCacheLimit(limit);
+        for (int k : order) {
+            const std::string& name = names[static_cast<size_t>(k)];
+            EXPECT_EQ(many[name], extractText(archive, positionOf(archive, name))) << name << " limit " << limit;
+        }
+    }
+}
+
+// The legal side of the bound on what a packed byte may unpack to: zeros,
+// packed as tightly as 7-Zip packs, and a window far larger than the data.
+TEST_F(ArchiveReaderTest, TightlyPackedDataAndLargeWindowsExtract) {
+    const std::string zeros(48 << 20, '\0');
+    sevenzip::writeFile(dir_ + "/z", "zeros.bin", zeros);
+    sevenzip::writeFile(dir_ + "/w", "small.txt", sevenzip::filler(8, 100000));
+    const struct {
+        const char* folder;
+        const char* item;
+        std::vector<std::string> switches;
+        const std::string* expected;
+    } cases[] = {
+        {"z", "zeros.bin", {"-m0=LZMA2", "-mx=9"}, &zeros},
+        {"z", "zeros.bin", {"-m0=LZMA:fb=273:lc=0:lp=0:pb=0"}, &zeros},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches[0]);
+        std::string path = dir_ + "/tight.7z";
+        ASSERT_TRUE(sevenzip::makeArchive(path, dir_ + "/" + c.folder, {c.item}, c.switches));
+        // the bound must be far beyond what 7-Zip reaches
+        EXPECT_GT(c.expected->size() / sevenzip::readFile(path).size(), 5000u);
+        SevenZipArchive archive;
+        ASSERT_TRUE(archive.open(path));
+        std::vector<std::uint8_t> out;
+        ASSERT_TRUE(archive.extract(0, &out));
+        EXPECT_TRUE(std::string(out.begin(), out.end()) == *c.expected);
+    }
+    for (const char* window : {"-m0=LZMA:d=1536m", "-m0=LZMA2:d=1536m"}) {
+        SCOPED_TRACE(window);
+        std::string path = dir_ + "/window.7z";
+        ASSERT_TRUE(sevenzip::makeArchive(path, dir_ + "/w", {"small.txt"}, {window, "-mmt=1"}));
+        SevenZipArchive archive;
+        ASSERT_TRUE(archive.open(path));
+        EXPECT_EQ(sevenzip::filler(8, 100000), extractText(archive, 0));
     }
 }
 

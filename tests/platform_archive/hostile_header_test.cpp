@@ -2,6 +2,7 @@
 // beyond what the reader takes, coders that disagree on a block's size, a
 // packed header whose checksum does not match.
 #include "PlatformArchive.h"
+#include "SevenZipFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,52 @@ TEST_F(HostileHeaderTest, PackedHeaderIsCheckedAgainstItsChecksum) {
     ASSERT_EQ(1u, archive.members().size());
     EXPECT_EQ("a", archive.members()[0].name);
     EXPECT_FALSE(open(archive, archiveOf(packed, encoded(crcOf(header) ^ 1))));
+}
+
+// The peak of the process's address space (VmPeak), in bytes; 0 when unknown.
+std::uint64_t addressSpacePeak() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 7, "VmPeak:") == 0) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// An LZMA2 block of 5000 bytes whose header asks for the largest window and
+// announces `announced` bytes: the window is cut to the block, and a block
+// announcing more than its packed bytes could give is refused before the
+// decoder reserves anything.
+TEST_F(HostileHeaderTest, WindowIsBoundByWhatThePackedBytesCanGive) {
+    const Bytes plain(5000, 'x');
+    Bytes property;
+    const Bytes packed = lzma2Of(plain, &property);
+    ASSERT_LT(packed.size(), 2000u);
+    auto announcing = [&](std::uint64_t announced) {
+        Bytes h = Bytes("\x01\x04\x06", 3) + number(0) + number(1) + "\x09" + number(packed.size()) + Bytes(1, '\0');
+        h += Bytes("\x07\x0B", 2) + number(1) + Bytes(1, '\0') + number(1);
+        h += Bytes("\x21\x21\x01\x28", 4);  // LZMA2, window property 40: 4 GiB
+        h += "\x0C" + number(announced) + Bytes(1, '\0');
+        h += Bytes(1, '\0');
+        return h + "\x05" + number(1) + namesOf({u"a"}) + Bytes(2, '\0');
+    };
+    SevenZipArchive archive;
+    ASSERT_TRUE(open(archive, archiveOf(packed, announcing(plain.size()))));
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(archive.extract(0, &out));
+    EXPECT_EQ(plain, Bytes(out.begin(), out.end()));
+
+    const std::uint64_t most = packed.size() * platform::archive::kMostRatio;
+    for (std::uint64_t announced : {most + 1, std::uint64_t(0x7FFFFFFF)}) {
+        SCOPED_TRACE(announced);
+        ASSERT_TRUE(open(archive, archiveOf(packed, announcing(announced))));
+        std::uint64_t before = addressSpacePeak();
+        EXPECT_FALSE(archive.extract(0, &out));
+        EXPECT_EQ(platform::archive::Failure::damaged, archive.lastFailure());
+        EXPECT_LT(addressSpacePeak() - before, std::uint64_t(256) << 20);
+    }
 }
 
 }  // namespace

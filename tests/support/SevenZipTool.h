@@ -98,6 +98,18 @@ inline bool makeArchive(const std::string& archive, const std::string& dir,
     return !argv[0].empty() && run(argv, dir) == 0;
 }
 
+// Adds item (a path relative to dir) to an existing archive, replacing a
+// member of that name; true when 7-Zip succeeded.
+inline bool updateArchive(const std::string& archive, const std::string& dir, const std::string& item,
+                          const std::vector<std::string>& switches) {
+    std::vector<std::string> argv{program(), "a", "-bd", "-y"};
+    argv.insert(argv.end(), switches.begin(), switches.end());
+    argv.push_back(archive);
+    argv.push_back("--");
+    argv.push_back(item);
+    return !argv[0].empty() && run(argv, dir) == 0;
+}
+
 // Removes a folder tree made by a test.
 inline void removeTree(const std::string& dir) {
     if (!dir.empty() && dir != "/") {

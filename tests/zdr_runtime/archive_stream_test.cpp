@@ -271,15 +271,45 @@ TEST_F(ArchiveStreamTest, MissingGarbageAndTruncatedArchivesThrowIOException)
 
 TEST_F(ArchiveStreamTest, DamagedMemberDataIsAnIOExceptionOrItsBytes)
 {
-    make("good.dat", {"-ms=off", "-m0=LZMA"});
-    std::string bad = sevenzip::readFile(folder_ + "/good.dat");
-    for (size_t i = 40; i < bad.size() / 2; ++i)
-        bad[i] = static_cast<char>(bad[i] ^ 0x33);
-    sevenzip::writeFile(folder_, "bad.dat", bad);
-    Z7zipInputStream::openArchive(new ZString(L"bad.dat"), new ZString(L""));
-    for (const auto& m : members()) {
-        int code = ztest::thrownCode([&]() { Z7zipInputStream::open(text(m.first)); });
-        EXPECT_TRUE(code == -1 || code == ZExceptionBase::IOException) << m.first;
+    const struct {
+        std::vector<std::string> switches;
+        size_t from, to;  // the bytes flipped
+    } cases[] = {
+        {{"-ms=off", "-m0=LZMA"}, 40, 0},  // to 0: up to the middle of the file
+        {{"-ms=off", "-m0=Copy"}, 40, 41},
+        {{"-ms=on", "-m0=Copy"}, 3100, 3101},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches[0] + " " + c.switches[1]);
+        make("good.dat", c.switches);
+        std::string bad = sevenzip::readFile(folder_ + "/good.dat");
+        for (size_t i = c.from; i < (c.to == 0 ? bad.size() / 2 : c.to); ++i)
+            bad[i] = static_cast<char>(bad[i] ^ 0x33);
+        sevenzip::writeFile(folder_, "bad.dat", bad);
+        Z7zipInputStream::openArchive(new ZString(L"bad.dat"), new ZString(L""));
+        int failed = 0;
+        std::string why;
+        for (const auto& m : members()) {
+            if (Z7zipInputStream::getMemberSize(text(m.first)) < 0)
+                continue;  // a name too long to be found
+            std::string got;
+            int code = ztest::thrownCode([&]() { got = readAll(Z7zipInputStream::open(text(m.first))); });
+            if (code == -1) {
+                EXPECT_EQ(m.second, got) << m.first;
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(ZExceptionBase::IOException, code) << m.first;
+            why = Z7zipInputStream::lastFailure()->toUtf8();
+            EXPECT_NE("", why) << m.first;
+        }
+        EXPECT_GE(failed, 1);
+        if (c.switches[1] == "-m0=Copy") {
+            EXPECT_EQ(1, failed);
+            EXPECT_EQ("its bytes do not match their checksum", why);
+        }
+        Z7zipInputStream::open(text("ten.bin"));
+        EXPECT_EQ("", Z7zipInputStream::lastFailure()->toUtf8());
     }
 }
 

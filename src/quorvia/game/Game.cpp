@@ -3,6 +3,7 @@
 #include "GUIEngine.h"
 #include "GameLib.h"
 #include "ImageFont.h"
+#include "ImageManager.h"
 #include "ScreenCanvas.h"
 #include "Z7zipInputStream.h"
 #include "ZExceptionBase.h"
@@ -67,9 +68,41 @@ const wchar_t* const CORE_IMAGE_SETS[] = {L"img/Menu",        L"img/Tours",    L
                                           L"img/SignOver",    L"img/SignComplete", L"img/znachki"};
 const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu"};
 
+ZStringPtr exceptionName(int code)
+{
+    return ZString::fromUtf8(ZExceptionBase::getName(code));
+}
+
+// Why the archive member does not unpack, in words; null when it does.
+ZStringPtr unpackFailure(ZStringPtr member)
+{
+    try {
+        Z7zipInputStream::open(member)->close();
+        return ZStringPtr();
+    } catch (ZExceptionBase* e) {
+        if (!e->isA(ZExceptionBase::Exception)) {
+            throw;
+        }
+        delete e;
+        return Z7zipInputStream::lastFailure();
+    }
+}
+
+// Refuses the start when the archive member that the lookup finds for
+// name does not unpack.
+void requireIntact(ZStringPtr name)
+{
+    ZStringPtr member = GameLib::findMember(name);
+    ZStringPtr failure = member.isNull() ? ZStringPtr() : unpackFailure(member);
+    if (!failure.isNull()) {
+        GameLib::refuseStart(member + " is damaged: " + failure);
+    }
+}
+
 // A table of the data set; one that cannot be read refuses the start.
 StringManagerPtr loadTable(ZStringPtr path)
 {
+    requireIntact(path);
     StringManagerPtr table = new StringManager();
     try {
         table->load(path, true, true);
@@ -77,7 +110,7 @@ StringManagerPtr loadTable(ZStringPtr path)
         if (!e->isA(ZExceptionBase::Exception)) {
             throw;
         }
-        ZStringPtr name = ZString::fromUtf8(ZExceptionBase::getName(e->code));
+        ZStringPtr name = exceptionName(e->code);
         delete e;
         GameLib::refuseStart(path + " is damaged: " + name);
     }
@@ -89,11 +122,59 @@ void requireResource(ZStringPtr name, ZStringPtr shown)
     if (!GameLib::hasResource(name)) {
         GameLib::refuseStart(shown + " is missing from game.dat");
     }
+    requireIntact(name);
 }
 
 bool hasPicture(ZStringPtr name)
 {
     return GameLib::hasResource(name + ".png") || GameLib::hasResource(name + ".jpg");
+}
+
+// Why the picture member gives no picture: it does not unpack, or does
+// not decode.
+ZStringPtr pictureFailure(ZStringPtr member)
+{
+    ZStringPtr failure = unpackFailure(member);
+    return failure.isNull() ? ZStringPtr(L"it does not decode as a picture") : failure;
+}
+
+// A picture the game cannot run without: missing, or a member that gives
+// no picture, refuses the start.
+void requirePicture(ZStringPtr name, ZStringPtr shown)
+{
+    if (!hasPicture(name)) {
+        GameLib::refuseStart(shown + " is missing from game.dat");
+    }
+    ZStringPtr member = GameLib::findPictureMember(name);
+    if (!member.isNull() && GameLib::openImage(name).isNull()) {
+        GameLib::refuseStart(member + " is damaged: " + pictureFailure(member));
+    }
+}
+
+// An image set the game cannot run without must be there and load: its
+// description and its picture are both named when they do not.
+void requireImageSet(ZStringPtr name)
+{
+    requireResource(name + ".bin", name + " (image set)");
+    if (!hasPicture(name)) {
+        GameLib::refuseStart(name + " (image set picture) is missing from game.dat");
+    }
+    int code = 0;
+    try {
+        ImageManagerPtr set = new ImageManager();
+        set->load(name);
+        return;
+    } catch (ZExceptionBase* e) {
+        if (!e->isA(ZExceptionBase::Exception)) {
+            throw;
+        }
+        code = e->code;
+        delete e;
+    }
+    requirePicture(name, name + " (image set picture)");
+    ZStringPtr member = GameLib::findMember(name + ".bin");
+    GameLib::refuseStart((member.isNull() ? name + ".bin" : member) +
+                         " is damaged: it does not read as an image set (" + exceptionName(code) + ")");
 }
 
 ImageFontPtr font(int index)
@@ -192,23 +273,57 @@ void Game::checkCoreMembers()
         requireResource(ZStringPtr(table), ZStringPtr(table));
     }
     for (int i = 0; ScreenCanvas::fonts && i < ScreenCanvas::fonts->length; i++) {
-        ImageFontPtr f = font(i);
-        if (f.isNull() || f->pages.isNull() || f->pages->get(0).isNull()) {
-            ZStringPtr name = ZString::fromUtf8(ScreenCanvas::fontNames[i]);
-            GameLib::refuseStart(ZStringPtr(L"The font ") + name + " is missing from game.dat (" +
-                                 name->substring(1) + "_0.png)");
-        }
+        checkFont(i);
     }
     for (const wchar_t* set : CORE_IMAGE_SETS) {
-        ZStringPtr name(set);
-        requireResource(name + ".bin", name + " (image set)");
-        if (!hasPicture(name)) {
-            GameLib::refuseStart(name + " (image set picture) is missing from game.dat");
-        }
+        requireImageSet(ZStringPtr(set));
     }
     for (const wchar_t* picture : CORE_PICTURES) {
-        if (!hasPicture(ZStringPtr(picture))) {
-            GameLib::refuseStart(ZStringPtr(picture) + " (picture) is missing from game.dat");
+        requirePicture(ZStringPtr(picture), ZStringPtr(picture) + " (picture)");
+    }
+}
+
+// A font whose first page is missing refuses the start as missing; one
+// whose page picture is there but gives no picture, or whose metrics are
+// there but do not read or are wider than the picture, as damaged.
+void Game::checkFont(int index)
+{
+    ImageFontPtr f = font(index);
+    ZStringPtr name = ZString::fromUtf8(ScreenCanvas::fontNames[index]);
+    ZStringPtr bare = name->substring(1);
+    ZStringPtr missing = ZStringPtr(L"The font ") + name + " is missing from game.dat (";
+    ZStringPtr damaged = ZStringPtr(L"The font ") + name + " is damaged: ";
+    if (f.isNull() || f->pages.isNull()) {
+        GameLib::refuseStart(missing + bare + "_0.png)");
+    }
+    for (int n = 0; n < ImageFont::MAX_PAGES; n++) {
+        ZStringPtr page = bare + "_" + n;
+        ZStringPtr picture = GameLib::findPictureMember(page);
+        if (f->pages->get(n).isNull()) {
+            if (!picture.isNull()) {
+                GameLib::refuseStart(damaged + picture + ": " + pictureFailure(picture));
+            }
+            if (n == 0) {
+                GameLib::refuseStart(missing + page + ".png)");
+            }
+            continue;
+        }
+        int failure = static_cast<size_t>(n) < f->pageFailures.size() ? f->pageFailures[static_cast<size_t>(n)] : 0;
+        if (failure != 0) {
+            ZStringPtr metrics = GameLib::findMember(page);
+            if (metrics.isNull()) {
+                GameLib::refuseStart(missing + page + ")");
+            }
+            ZStringPtr why = unpackFailure(metrics);
+            GameLib::refuseStart(damaged + metrics + ": " +
+                                 (why.isNull() ? ZStringPtr(L"its metrics do not read (") + exceptionName(failure) + ")"
+                                               : why));
+        }
+        zdr::lang::ZintArrayPtr starts = f->offsets->get(n);
+        if (!starts.isNull() && starts->data[starts->length - 1] > f->pages->get(n)->getWidth()) {
+            ZStringPtr metrics = GameLib::findMember(page);
+            GameLib::refuseStart(damaged + "the glyphs of " + (metrics.isNull() ? page : metrics) +
+                                 " are wider than its picture");
         }
     }
 }

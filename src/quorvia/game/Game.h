@@ -126,8 +126,10 @@ public:
     // the address of a link key, empty when the links do not name it
     ZStringPtr link(const wchar_t* key);
     // refuses the start (GameLib::refuseStart) when a table, font, image set
-    // or picture that the game cannot run without is missing
+    // or picture that the game cannot run without is missing or damaged,
+    // naming the member and what is wrong with it
     void checkCoreMembers();
+    void checkFont(int index);
 
     // ---- modes and per-tick update
     void update() override;

@@ -30,6 +30,7 @@ struct ArchiveState {
     parchive::SevenZipArchive reader;
     int memberCount = 0;
     std::vector<std::vector<IndexEntry>> buckets;
+    parchive::Failure lastFailure = parchive::Failure::none;
 };
 
 ArchiveState& archive()
@@ -60,6 +61,7 @@ int bucketOf(int32_t hash, int memberCount)
 void closeLocked(ArchiveState& state)
 {
     state.reader.close();
+    state.lastFailure = parchive::Failure::none;
     state.buckets.clear();
     state.memberCount = 0;
     state.open = false;
@@ -179,9 +181,17 @@ Z7zipInputStreamPtr Z7zipInputStream::open(ZStringPtr name)
         if (member < 0)
             throwCode(ZExceptionBase::IOException);
         stream = new Z7zipInputStream();
-        if (!state.reader.extract(member, &stream->data) || stream->data.size() > 0x7FFFFFFF)
+        state.lastFailure = parchive::Failure::none;
+        if (!state.reader.extract(member, &stream->data)) {
+            state.lastFailure = state.reader.lastFailure();
             throwCode(ZExceptionBase::IOException);
+        }
+        if (stream->data.size() > 0x7FFFFFFF) {
+            state.lastFailure = parchive::Failure::unsupported;
+            throwCode(ZExceptionBase::IOException);
+        }
     } catch (const std::bad_alloc&) {
+        state.lastFailure = parchive::Failure::memory;
         throwCode(ZExceptionBase::IOException);
     }
     stream->start = 0;
@@ -204,6 +214,25 @@ int Z7zipInputStream::getMemberSize(ZStringPtr name)
         return -1;
     std::int64_t size = state.reader.members()[static_cast<size_t>(member)].size;
     return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+}
+
+ZStringPtr Z7zipInputStream::lastFailure()
+{
+    ArchiveState& state = archive();
+    std::lock_guard<std::mutex> guard(state.lock);
+    switch (state.lastFailure) {
+    case parchive::Failure::none:
+        return ZStringPtr(L"");
+    case parchive::Failure::unsupported:
+        return ZStringPtr(L"it is packed with a method this reader does not know");
+    case parchive::Failure::damaged:
+        return ZStringPtr(L"its packed data does not unpack");
+    case parchive::Failure::checksum:
+        return ZStringPtr(L"its bytes do not match their checksum");
+    case parchive::Failure::memory:
+        break;
+    }
+    return ZStringPtr(L"there is not the memory to unpack it");
 }
 
 Z7zipInputStream::Z7zipInputStream() : start(0), size(0), pos(0)

@@ -30,12 +30,16 @@ public:
     static bool isArchiveOpen();
 
     // A new stream over the member, unpacked into memory. A null name throws
-    // NullPointerException; no open archive, a missing member or data that
-    // cannot be unpacked IOException.
+    // NullPointerException; no open archive, a missing member, data that
+    // cannot be unpacked or bytes that do not match their CRC-32 IOException.
     static Z7zipInputStreamPtr open(lang::ZStringPtr name);
     // The member's unpacked size, -1 when absent (IOException when no
     // archive is open); nothing is unpacked.
     static int getMemberSize(lang::ZStringPtr name);
+    // Why the last open of a member that is in the archive failed, in
+    // words ("its bytes do not match their checksum", ...); empty when it
+    // did not fail.
+    static lang::ZStringPtr lastFailure();
 
     // The member name hash: h = 31 h + c over the bytes as signed values.
     static int32_t hashName(const std::string& bytes);
