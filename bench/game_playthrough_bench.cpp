@@ -8,6 +8,7 @@
 // asserts nothing. A first game warms up; the second is measured.
 #include "FlowFixture.h"
 #include "FloorFrame.h"
+#include "PlatformMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,6 +157,7 @@ bool playGame(TimedRun& bench)
 int main()
 {
     bench::useHeadlessDrivers();
+    platform::memory::keepLargeBlocksApart();  // as the program does
     if (!haveRealData()) {
         std::printf("no data set at %s (run tools/build-data.sh); nothing measured\n", realDataSet().c_str());
         return 0;

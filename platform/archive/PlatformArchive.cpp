@@ -264,6 +264,10 @@ Failure SevenZipArchive::piece(int folder, std::uint64_t index, BlockCache::Bloc
         cache_.keep(base + cursor_.next + 1, cursor_.current);
         ++cursor_.next;
     }
+    if (cursor_.next * kPieceSize >= block.unpackSize()) {
+        // the block is read to its end: its decoder and window are not needed again
+        cursor_.reader.reset();
+    }
     *found = cursor_.current;
     return Failure::none;
 }

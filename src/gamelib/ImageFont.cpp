@@ -59,6 +59,10 @@ void ImageFont::loadPage(ZStringPtr pageName, int n, bool noSpacing)
         ZInputStreamPtr in = GameLib::openResource(pageName);
         ZDataInputStreamPtr data = new ZDataInputStream(in);
         int glyphCount = data->readByte();
+        if (glyphCount < 0) {
+            // a page holds 0..127 glyphs: a count byte above 127 is damage
+            throw new ZExceptionBase(ZExceptionBase::NegativeArraySizeException);
+        }
         if (!noSpacing) {
             int s = data->readByte();
             if (s != 0) {

@@ -6,11 +6,13 @@
 #include "Game.h"
 #include "GameLib.h"
 #include "PlatformFs.h"
+#include "PlatformMemory.h"
 #include "WinMain.h"
 #include "ZString.h"
 
 int main(int argc, char** argv)
 {
+    platform::memory::keepLargeBlocksApart();
     // The program reads game.dat from its folder and writes its language
     // file there. An installed copy may live in a folder the player cannot
     // write: its launcher names a folder of the player's own (holding links

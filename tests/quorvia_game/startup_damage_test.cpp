@@ -107,6 +107,13 @@ TEST_F(StartupDamageTest, MemberThatDoesNotReadAsWhatItShouldBeIsNamed)
         {"p240/menu_0.png", "garbage", "The font /menu is damaged: p240/menu_0.png: it does not decode as a picture"},
         {"p240/menu_1", std::string("\x05\x01\x00\x01", 4),
          "The font /menu is damaged: p240/menu_1: its metrics do not read (EOFException)"},
+        {"p240/menu_0", std::string("\xff\x01", 2),
+         "The font /menu is damaged: p240/menu_0: its metrics do not read (NegativeArraySizeException)"},
+        {"p240/game_1", std::string("\x80\x01", 2),
+         "The font /game is damaged: p240/game_1: its metrics do not read (NegativeArraySizeException)"},
+        {"p240/img/splesh_2.png", "not a picture at all",
+         "p240/img/splesh_2.png is damaged: it does not decode as a picture"},
+        {"p240/panel.png", "\x89PNG\r\n\x1a\n and then nothing", "p240/panel.png is damaged: it does not decode as a picture"},
         {"p240/game_0", metricsWiderThanThePicture(),
          "The font /game is damaged: the glyphs of p240/game_0 are wider than its picture"},
     };

@@ -464,6 +464,14 @@ struct Places {
     }
 };
 
+// The country a "Find:" or "Flag:" question asks for; "" for the others.
+std::string askedCountry(const std::string& text)
+{
+    for (const char* head : {"Find: ", "Flag: "})
+        if (text.rfind(head, 0) == 0) return text.substr(std::string(head).size());
+    return "";
+}
+
 }  // namespace
 
 // No answer point of a country lies in a disputed place (Crimea, Western
@@ -480,10 +488,7 @@ TEST_F(DataSet, NoCountryIsScoredInAPlaceRecognisedAsAnother)
     for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
         logic->startLevel(level);
         for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
-            std::string text = get(res, std::to_string(q + 1));
-            std::string country;
-            for (const char* head : {"Find: ", "Flag: "})
-                if (text.rfind(head, 0) == 0) country = text.substr(std::string(head).size());
+            std::string country = askedCountry(get(res, std::to_string(q + 1)));
             if (country.empty()) continue;
             quorvia::Question* question = logic->questionAt(q);
             for (int i = 0; i < question->answerCount; i++) {
@@ -551,14 +556,6 @@ struct Cells {
         return mine >= 200 || mine * 10 >= cellLand || mine * 4 >= total;
     }
 };
-
-// The country a "Find:" or "Flag:" question asks for; "" for the others.
-std::string askedCountry(const std::string& text)
-{
-    for (const char* head : {"Find: ", "Flag: "})
-        if (text.rfind(head, 0) == 0) return text.substr(std::string(head).size());
-    return "";
-}
 
 }  // namespace
 

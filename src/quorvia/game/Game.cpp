@@ -66,7 +66,7 @@ const wchar_t* const CORE_TABLES[] = {L"levels.dat", L"tours_params.dat", L"poin
 const wchar_t* const CORE_IMAGE_SETS[] = {L"img/Menu",        L"img/Tours",    L"img/Borders",
                                           L"img/Flajek",      L"img/Flajek_2", L"img/Game",
                                           L"img/SignOver",    L"img/SignComplete", L"img/znachki"};
-const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu"};
+const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu", L"img/splesh_2", L"panel"};
 
 ZStringPtr exceptionName(int code)
 {
@@ -320,7 +320,8 @@ void Game::checkFont(int index)
                                                : why));
         }
         zdr::lang::ZintArrayPtr starts = f->offsets->get(n);
-        if (!starts.isNull() && starts->data[starts->length - 1] > f->pages->get(n)->getWidth()) {
+        if (!starts.isNull() && starts->length > 0 &&
+            starts->data[starts->length - 1] > f->pages->get(n)->getWidth()) {
             ZStringPtr metrics = GameLib::findMember(page);
             GameLib::refuseStart(damaged + "the glyphs of " + (metrics.isNull() ? page : metrics) +
                                  " are wider than its picture");
