@@ -1,5 +1,7 @@
 #include "PlatformMemory.h"
 
+#include <cstdlib>  // any C library header says which library this is
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

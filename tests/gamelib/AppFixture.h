@@ -224,6 +224,21 @@ public:
 
     platform::display::Surface* backBuffer() const { return kit->backBuffer(); }
 
+    // Starts the application; the message it refused the start with ("" when
+    // it started). A refusal is an IOException.
+    std::string refusedStart()
+    {
+        try {
+            app->startApp();
+        } catch (zdr::lang::ZExceptionBase* e) {
+            std::string reason = zdr::lang::ZString(e->getMessage()).toUtf8();
+            EXPECT_TRUE(e->isA(zdr::lang::ZExceptionBase::IOException));
+            delete e;
+            return reason;
+        }
+        return "";
+    }
+
     std::unique_ptr<platform::display::Display> kit;
     zdr::microedition::midlet::ZMIDletPtr app;
     zdr::microedition::lcdui::ZDisplayPtr display;

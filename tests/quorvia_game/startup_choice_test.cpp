@@ -129,13 +129,7 @@ TEST(StartupFailure, MissingLanguageListStopsTheStart)
     std::string reason;
     {
         apptest::HostStandIn host(240, 320);
-        try {
-            host.app->startApp();
-        } catch (ZExceptionBase* e) {
-            reason = ZString(e->getMessage()).toUtf8();
-            EXPECT_TRUE(e->isA(ZExceptionBase::IOException));
-            delete e;
-        }
+        reason = host.refusedStart();
         EXPECT_EQ(0, host.app->running);
     }
     gamelib::GameLib::setGameFactory(nullptr);

@@ -75,13 +75,7 @@ protected:
         std::string reason;
         {
             apptest::HostStandIn host(240, 320);
-            try {
-                host.app->startApp();
-            } catch (ZExceptionBase* e) {
-                reason = ZString(e->getMessage()).toUtf8();
-                EXPECT_TRUE(e->isA(ZExceptionBase::IOException));
-                delete e;
-            }
+            reason = host.refusedStart();
         }
         gamelib::GameLib::setGameFactory(nullptr);
         return reason;

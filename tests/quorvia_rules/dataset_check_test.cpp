@@ -472,6 +472,23 @@ std::string askedCountry(const std::string& text)
     return "";
 }
 
+// Calls visit(logic, country, answer) for every answer point of every
+// "Find:"/"Flag:" question of the whole game, level by level.
+template <class Visit>
+void forEachCountryAnswer(GameLogic* logic, StringManager* res, Visit visit)
+{
+    logic->newGame();
+    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
+        logic->startLevel(level);
+        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
+            std::string country = askedCountry(u8(res->get(z(std::to_string(q + 1)))));
+            if (country.empty()) continue;
+            quorvia::Question* question = logic->questionAt(q);
+            for (int i = 0; i < question->answerCount; i++) visit(q, country, question->answerAt(i));
+        }
+    }
+}
+
 }  // namespace
 
 // No answer point of a country lies in a disputed place (Crimea, Western
@@ -483,23 +500,13 @@ TEST_F(DataSet, NoCountryIsScoredInAPlaceRecognisedAsAnother)
     GameLogicPtr logic = new GameLogic();
     logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(4));
     StringManagerPtr res = table("res_en.dat", true);
-    logic->newGame();
     int inPlaces = 0;
-    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
-        logic->startLevel(level);
-        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
-            std::string country = askedCountry(get(res, std::to_string(q + 1)));
-            if (country.empty()) continue;
-            quorvia::Question* question = logic->questionAt(q);
-            for (int i = 0; i < question->answerCount; i++) {
-                quorvia::Answer* a = question->answerAt(i);
-                std::string scored = places.at(logic->mapNumber, a->x, a->y);
-                if (scored.empty()) continue;
-                inPlaces++;
-                EXPECT_EQ(scored, country) << "question " << q + 1 << " point " << a->x << "," << a->y;
-            }
-        }
-    }
+    forEachCountryAnswer(logic.get(), res.get(), [&](int q, const std::string& country, quorvia::Answer* a) {
+        std::string scored = places.at(logic->mapNumber, a->x, a->y);
+        if (scored.empty()) return;
+        inPlaces++;
+        EXPECT_EQ(scored, country) << "question " << q + 1 << " point " << a->x << "," << a->y;
+    });
     EXPECT_GT(inPlaces, 0) << "no answer point of Ukraine, Syria, Cyprus, ... lies in its recognised land";
 }
 
@@ -568,25 +575,14 @@ TEST_F(DataSet, EveryCountingCellHoldsAFairShareOfItsCountry)
     GameLogicPtr logic = new GameLogic();
     logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(6));
     StringManagerPtr res = table("res_en.dat", true);
-    logic->newGame();
     int counted = 0;
-    for (int level = 0; level < GameLogic::LEVEL_COUNT; level++) {
-        logic->startLevel(level);
-        for (int q = logic->firstQuestion; q <= logic->lastQuestion; q++) {
-            std::string country = askedCountry(get(res, std::to_string(q + 1)));
-            if (country.empty()) continue;
-            quorvia::Question* question = logic->questionAt(q);
-            for (int i = 0; i < question->answerCount; i++) {
-                quorvia::Answer* a = question->answerAt(i);
-                Cells::Cell cell{a->getSegment(false), a->getSegment(true)};
-                counted++;
-                EXPECT_TRUE(cells.fair(logic->mapNumber, country, cell))
-                    << "question " << q + 1 << " " << country << " map " << logic->mapNumber << " cell "
-                    << cell.first << "." << cell.second << ": " << cells.units(logic->mapNumber, country, cell)
-                    << " units";
-            }
-        }
-    }
+    forEachCountryAnswer(logic.get(), res.get(), [&](int q, const std::string& country, quorvia::Answer* a) {
+        Cells::Cell cell{a->getSegment(false), a->getSegment(true)};
+        counted++;
+        EXPECT_TRUE(cells.fair(logic->mapNumber, country, cell))
+            << "question " << q + 1 << " " << country << " map " << logic->mapNumber << " cell " << cell.first
+            << "." << cell.second << ": " << cells.units(logic->mapNumber, country, cell) << " units";
+    });
     EXPECT_GT(counted, 1000);
 }
 
