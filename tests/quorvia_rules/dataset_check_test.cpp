@@ -161,6 +161,14 @@ protected:
         return t;
     }
 
+    // The game's rules on the game's own tables, with this random seed.
+    static GameLogicPtr gameLogic(int seed)
+    {
+        GameLogicPtr logic = new GameLogic();
+        logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(seed));
+        return logic;
+    }
+
     static bool has(StringManagerPtr t, const std::string& key) { return t->containsKey(z(key)); }
     static std::string get(StringManagerPtr t, const std::string& key) { return u8(t->get(z(key))); }
 
@@ -230,8 +238,7 @@ TEST_F(DataSet, EveryLanguageHasEveryText)
 
 TEST_F(DataSet, GameDataLoadsAndAPerfectPlayerPassesEveryLevel)
 {
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(27));
+    GameLogicPtr logic = gameLogic(27);
     EXPECT_EQ(logic->mapWidth, 1440);
     EXPECT_EQ(GameLogic::segmentSize, 480);
     for (int q = 0; q < GameLogic::QUESTION_COUNT; q++) {
@@ -265,8 +272,7 @@ TEST_F(DataSet, GameDataLoadsAndAPerfectPlayerPassesEveryLevel)
 // the first choice has no almost band, so a point on a line is a coin toss.
 TEST_F(DataSet, PlaceAnswersKeepClearOfTheSegmentLines)
 {
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(3));
+    GameLogicPtr logic = gameLogic(3);
     StringManagerPtr res = table("res_en.dat", true);
     const int s = GameLogic::segmentSize;
     int places = 0;
@@ -342,8 +348,7 @@ double levelDifficulty(GameLogic* logic, int level)
 // The levels grow harder within each tour and each tour ends on its hardest.
 TEST_F(DataSet, EachTourRisesToItsHardestFinal)
 {
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(5));
+    GameLogicPtr logic = gameLogic(5);
     logic->newGame();
     for (int tour = 0; tour < GameLogic::TOUR_COUNT; tour++) {
         std::vector<double> d;
@@ -390,8 +395,7 @@ TEST_F(DataSet, EveryMapHasLandInSevenSegments)
 // The marker of a country's answer sits on land, not in the sea beside it.
 TEST_F(DataSet, CountryAnswerPointsLieOnLand)
 {
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(9));
+    GameLogicPtr logic = gameLogic(9);
     StringManagerPtr res = table("res_en.dat", true);
     useProfile(kProfiles[1]);
     logic->newGame();
@@ -497,8 +501,7 @@ TEST_F(DataSet, NoCountryIsScoredInAPlaceRecognisedAsAnother)
 {
     Places places;
     if (!places.load(kGameDir + "/../data-work/places.tsv")) GTEST_SKIP() << "no place list beside the data build";
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(4));
+    GameLogicPtr logic = gameLogic(4);
     StringManagerPtr res = table("res_en.dat", true);
     int inPlaces = 0;
     forEachCountryAnswer(logic.get(), res.get(), [&](int q, const std::string& country, quorvia::Answer* a) {
@@ -572,8 +575,7 @@ TEST_F(DataSet, EveryCountingCellHoldsAFairShareOfItsCountry)
 {
     Cells cells;
     if (!cells.load(kGameDir + "/../data-work/cells.tsv")) GTEST_SKIP() << "no cell list beside the data build";
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(6));
+    GameLogicPtr logic = gameLogic(6);
     StringManagerPtr res = table("res_en.dat", true);
     int counted = 0;
     forEachCountryAnswer(logic.get(), res.get(), [&](int q, const std::string& country, quorvia::Answer* a) {
@@ -602,8 +604,7 @@ TEST_F(DataSet, SliverCellsOfNeighboursScoreNothing)
                               {"Find: Turkey", 1, 9, 5},
                               {"Flag: Turkey", 1, 9, 5},
                               {"Find: China", 2, 6, 5}};
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(8));
+    GameLogicPtr logic = gameLogic(8);
     StringManagerPtr res = table("res_en.dat", true);
     logic->newGame();
     for (const Sliver& s : slivers) {
@@ -735,8 +736,7 @@ std::vector<int> numbersIn(const std::string& text)
 // own rules on the tour's levels.
 TEST_F(DataSet, HelpStatesWhatEachAnswerScores)
 {
-    GameLogicPtr logic = new GameLogic();
-    logic->init(table("tours_params.dat", true), table("levels.dat", true), new zdr::util::ZRandom(4));
+    GameLogicPtr logic = gameLogic(4);
     logic->newGame();
     std::vector<int> square, smallSquare, right, nearMiss;
     for (int tour = 0; tour < GameLogic::TOUR_COUNT; tour++) {
