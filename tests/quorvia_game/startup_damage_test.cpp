@@ -108,6 +108,8 @@ TEST_F(StartupDamageTest, MemberThatDoesNotReadAsWhatItShouldBeIsNamed)
         {"p240/img/splesh_2.png", "not a picture at all",
          "p240/img/splesh_2.png is damaged: it does not decode as a picture"},
         {"p240/panel.png", "\x89PNG\r\n\x1a\n and then nothing", "p240/panel.png is damaged: it does not decode as a picture"},
+        {"p240/img/shelves.png", "not a picture at all",
+         "p240/img/shelves.png is damaged: it does not decode as a picture"},
         {"p240/game_0", metricsWiderThanThePicture(),
          "The font /game is damaged: the glyphs of p240/game_0 are wider than its picture"},
     };

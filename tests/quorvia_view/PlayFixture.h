@@ -339,6 +339,7 @@ inline void writeDataSet(const std::string& root, const Options& options)
         writePicture(root, "img/splesh", 100, 50, 0x00C0C0);
     }
     writePicture(root, "panel", 150, 200, colour::PANEL);
+    writePicture(root, "img/shelves", 720, 320, 0x806040);
     fixture::Picture map(MAP_SIDE, MAP_SIDE, opaque(colour::LAND));
     map.fill(100, 100, 20, 20, 0x00000000);  // a lake: the sea shows through
     fixture::writePng(root + "/1.png", map);

@@ -53,7 +53,7 @@ TEST_F(ViewObject, ImageSetsOfTheMenusAreLoadedAndThePlayImagesLater)
     EXPECT_FALSE(view->markerImages.isNull());
     EXPECT_FALSE(view->markerImages2.isNull());
     EXPECT_FALSE(view->resultsText.isNull());
-    EXPECT_TRUE(view->shelvesImage.isNull()) << "the fixture has no shelves picture";
+    EXPECT_FALSE(view->shelvesImage.isNull()) << "the level map's shelves load with the menus' sets";
     EXPECT_TRUE(view->gameImages.isNull());
 
     startLevel(0);

@@ -179,7 +179,7 @@ TEST_F(ResultsPanels, PanelPreparedOverTheEndWaitComposesTheSame)
     for (const auto& c : cases) {
         logic->newGame();
         playLevel(0, true);
-        for (int frame = 0; frame < 4; frame++) {
+        for (int frame = 0; frame < 5; frame++) {
             view->paintPlay(g, c.wait);
         }
         EXPECT_FALSE(view->prepareResultsStep(c.wait)) << "every piece was prepared over the wait";
@@ -193,6 +193,27 @@ TEST_F(ResultsPanels, PanelPreparedOverTheEndWaitComposesTheSame)
         }
         view->paintPlay(g, 0);
     }
+}
+
+// The level map follows a passed level: its shelves picture decodes over
+// the end wait instead of in the tick that shows the map. Other ends go to
+// the main menu and decode nothing.
+TEST_F(ResultsPanels, LevelMapShelvesDecodeOverAPassedLevelsEndWait)
+{
+    for (int wait : {GameView::STATE_LEVEL_END, GameView::STATE_FAILED_END, GameView::STATE_COMPLETE_END}) {
+        logic->newGame();
+        view->releaseLevelMapImages();  // as a level's start does
+        playLevel(0, true);
+        for (int frame = 0; frame < 5; frame++) {
+            view->paintPlay(g, wait);
+        }
+        EXPECT_EQ(wait == GameView::STATE_LEVEL_END, view->shelvesLoader.isStarted()) << wait;
+    }
+    view->loadShelves();
+    EXPECT_FALSE(view->shelvesLoader.isStarted()) << "the decoded picture is taken";
+    ASSERT_FALSE(view->shelvesImage.isNull());
+    EXPECT_EQ(720, view->shelvesImage->getWidth());
+    EXPECT_EQ(320, view->shelvesImage->getHeight());
 }
 
 TEST_F(ResultsPanels, NextLevelReplaysTheSignAndDrawsItsMapOnTheResultsBackground)

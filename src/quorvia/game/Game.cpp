@@ -66,7 +66,8 @@ const wchar_t* const CORE_TABLES[] = {L"levels.dat", L"tours_params.dat", L"poin
 const wchar_t* const CORE_IMAGE_SETS[] = {L"img/Menu",        L"img/Tours",    L"img/Borders",
                                           L"img/Flajek",      L"img/Flajek_2", L"img/Game",
                                           L"img/SignOver",    L"img/SignComplete", L"img/znachki"};
-const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu", L"img/splesh_2", L"panel"};
+const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu", L"img/shelves", L"img/splesh_2",
+                                        L"panel"};
 
 ZStringPtr exceptionName(int code)
 {

@@ -58,7 +58,12 @@ void GameView::initImageSets()
     resultsPrepared = 0;
 }
 
-void GameView::loadShelves() { shelvesImage = GameLib::openImage(zdr::lang::ZStringPtr(L"img/shelves")); }
+void GameView::loadShelves()
+{
+    // decoded ahead at the end of a passed level, else here
+    shelvesImage = shelvesLoader.isStarted() ? shelvesLoader.take()
+                                             : GameLib::openImage(zdr::lang::ZStringPtr(L"img/shelves"));
+}
 
 void GameView::releasePlayImages()
 {
@@ -86,6 +91,7 @@ void GameView::releaseLevelMapImages()
         levelMapBackground->clearParts();
     }
     shelvesImage = nullptr;
+    shelvesLoader.cancel();
 }
 
 void GameView::showSplash()

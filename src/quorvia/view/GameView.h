@@ -290,6 +290,8 @@ public:
     PictureLoader resultsPanel;
     ImageManagerPtr resultsSigns;
     bool resultsSignsOver = false;
+    // the level map's shelves, decoded ahead while a passed level's results show
+    PictureLoader shelvesLoader;
     // the reference curves of the diagram: beginner, advanced, expert
     static constexpr int DIAGRAM_CURVES = 3;
     zdr::lang::ZStringArrayPtr diagramCurves[DIAGRAM_CURVES];

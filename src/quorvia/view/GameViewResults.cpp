@@ -118,6 +118,13 @@ bool GameView::prepareResultsStep(int state)
             badgeImages->load(ZStringPtr(L"img/znachki"));
         }
         break;
+    case 4:
+        // a passed level goes on to the level map: its shelves decode meanwhile
+        if ((state == STATE_LEVEL_END || state == STATE_LEVEL_PASSED) && shelvesImage.isNull() &&
+            !shelvesLoader.isStarted()) {
+            shelvesLoader.start(ZStringPtr(L"img/shelves"));
+        }
+        break;
     default:
         return false;
     }
