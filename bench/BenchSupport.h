@@ -1,6 +1,7 @@
 // What the benchmarks share: the headless drivers set before SDL starts,
 // a screen copy as the reference of the ones that draw without SDL
-// (FloorFrame.h has the floor's frame), and the figures of a list of timings.
+// (FloorFrame.h has the floor's frame), the figures of a list of timings,
+// and this process's resident memory.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -75,5 +78,30 @@ inline Figures figuresOf(std::vector<double> ms)
 }
 
 inline double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+// Kibibytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when
+// there is none.
+inline long statusKib(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            return std::atol(line.c_str() + prefix.size());
+        }
+    }
+    return -1;
+}
+
+// Sets the peak resident size (VmHWM) back to the present size; false
+// where the system does not allow it.
+inline bool resetPeak()
+{
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return bool(out);
+}
 
 }  // namespace bench

@@ -13,6 +13,7 @@
 //
 //     archive_bench [members] [rounds] [work folder]
 
+#include "BenchSupport.h"
 #include "PlatformArchive.h"
 #include "PlatformFs.h"
 #include "SevenZipTool.h"
@@ -78,42 +79,13 @@ std::vector<Member> listFiles(const std::string& archive)
     return files;
 }
 
-// The peak resident memory of this process (VmHWM) in bytes, and its reset.
-double peakResident()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::stod(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-// The resident memory of this process now (VmRSS) in bytes.
-double residentNow()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmRSS:") == 0)
-            return std::stod(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // Opens the archive (a name in the application folder) and reads the
 // members in the given order; answers the seconds taken, or -1 when a
 // member did not read back as expected.
 double readWithStreams(const std::string& archive, const std::vector<Member>& members,
                        const std::vector<size_t>& order)
 {
-    resetPeakResident();
+    bench::resetPeak();
     Clock::time_point start = Clock::now();
     bool same = true;
     try {
@@ -262,13 +234,13 @@ bool measure(const char* title, const std::string& folder, const std::string& fi
             bool timed = r.rounds == 1 ? round == 0 : round >= 0;
             if (r.rounds == 1 && !timed)
                 continue;
-            double before = residentNow();
+            double before = bench::statusKib("VmRSS") * 1024.0;
             double seconds = readWithStreams(file, members, r.order);
             if (seconds < 0) {
                 std::fprintf(stderr, "archive_bench: a run on %s failed or read wrong bytes\n", file.c_str());
                 return false;
             }
-            r.peak = std::max(r.peak, peakResident() - before);
+            r.peak = std::max(r.peak, bench::statusKib("VmHWM") * 1024.0 - before);
             if (timed)
                 r.times.push_back(seconds);
         }

@@ -13,6 +13,7 @@
 //
 //     string_table_bench [rounds] [work folder]
 
+#include "BenchSupport.h"
 #include "GameLib.h"
 #include "PlatformFs.h"
 #include "SevenZipTool.h"
@@ -74,30 +75,6 @@ std::vector<std::string> includedFile()
     return lines;
 }
 
-// Kibibytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when
-// there is none.
-long statusKib(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0) {
-            return std::atol(line.c_str() + prefix.size());
-        }
-    }
-    return -1;
-}
-
-// Sets the peak resident size back to the present size.
-bool resetPeak()
-{
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    out.flush();
-    return bool(out);
-}
-
 struct Run {
     double ms = 0;
     long peakKib = -1;
@@ -106,15 +83,15 @@ struct Run {
 Run loadOnce(const char* table)
 {
     ::malloc_trim(0);
-    bool peakKnown = resetPeak();
-    long before = statusKib("VmRSS");
+    bool peakKnown = bench::resetPeak();
+    long before = bench::statusKib("VmRSS");
     Clock::time_point t0 = Clock::now();
     StringManagerPtr t = new StringManager();
     t->load(ZString::fromUtf8(table), false, true);
     Run run;
     run.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (peakKnown && before >= 0) {
-        run.peakKib = statusKib("VmHWM") - before;
+        run.peakKib = bench::statusKib("VmHWM") - before;
     }
     return run;
 }
