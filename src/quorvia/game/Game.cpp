@@ -7,12 +7,14 @@
 #include "ScreenCanvas.h"
 #include "Z7zipInputStream.h"
 #include "ZExceptionBase.h"
+#include "ZImage.h"
 #include "ZSystem.h"
 #include "ZintArray.h"
 
 using namespace zdr::lang;
 using namespace gamelib;
 using zdr::io::Z7zipInputStream;
+using zdr::microedition::lcdui::ZImagePtr;
 
 namespace quorvia {
 
@@ -66,8 +68,7 @@ const wchar_t* const CORE_TABLES[] = {L"levels.dat", L"tours_params.dat", L"poin
 const wchar_t* const CORE_IMAGE_SETS[] = {L"img/Menu",        L"img/Tours",    L"img/Borders",
                                           L"img/Flajek",      L"img/Flajek_2", L"img/Game",
                                           L"img/SignOver",    L"img/SignComplete", L"img/znachki"};
-const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu", L"img/shelves", L"img/splesh_2",
-                                        L"panel"};
+const wchar_t* const CORE_PICTURES[] = {L"img/back", L"img/back_menu", L"img/splesh_2", L"panel"};
 
 ZStringPtr exceptionName(int code)
 {
@@ -140,16 +141,18 @@ ZStringPtr pictureFailure(ZStringPtr member)
 }
 
 // A picture the game cannot run without: missing, or a member that gives
-// no picture, refuses the start.
-void requirePicture(ZStringPtr name, ZStringPtr shown)
+// no picture, refuses the start. Answers the picture.
+ZImagePtr requirePicture(ZStringPtr name, ZStringPtr shown)
 {
     if (!hasPicture(name)) {
         GameLib::refuseStart(shown + " is missing from game.dat");
     }
     ZStringPtr member = GameLib::findPictureMember(name);
-    if (!member.isNull() && GameLib::openImage(name).isNull()) {
+    ZImagePtr picture = member.isNull() ? ZImagePtr() : GameLib::openImage(name);
+    if (!member.isNull() && picture.isNull()) {
         GameLib::refuseStart(member + " is damaged: " + pictureFailure(member));
     }
+    return picture;
 }
 
 // An image set the game cannot run without must be there and load: its
@@ -282,6 +285,8 @@ void Game::checkCoreMembers()
     for (const wchar_t* picture : CORE_PICTURES) {
         requirePicture(ZStringPtr(picture), ZStringPtr(picture) + " (picture)");
     }
+    // the level map's shelves: the view keeps the picture decoded here
+    view->shelvesImage = requirePicture(ZStringPtr(L"img/shelves"), ZStringPtr(L"img/shelves (picture)"));
 }
 
 // A font whose first page is missing refuses the start as missing; one

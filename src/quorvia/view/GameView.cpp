@@ -46,7 +46,9 @@ gamelib::AnimationPtr GameView::getGameAnimation(int index)
 
 void GameView::initImageSets()
 {
-    loadShelves();
+    if (shelvesImage.isNull()) {
+        loadShelves();  // the start-up check may have decoded them already
+    }
     menuImages = kit::loadImageSet(L"img/Menu");
     tourImages = kit::loadImageSet(L"img/Tours");
     markerImages = kit::loadImageSet(L"img/Flajek");
